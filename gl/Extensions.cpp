@@ -1,0 +1,51 @@
+#include "Extensions.h"
+
+#include <cstdio>
+
+#include "ResolveEntryPoint.h"
+#include "SlotTable.h"
+#include "platform.h"
+
+namespace qvGL {
+namespace {
+
+using FSInfoFn = void (*)(unsigned int);
+
+bool initialized = false;
+bool fsInfoReported = false;
+
+void unresolvedFSInfo(unsigned int) {
+    if (fsInfoReported) return;
+    fsInfoReported = true;
+    std::fprintf(stderr, "qvGL: glFSInfo called with no function behind it: %s; it does nothing\n",
+                 initialized ? "the system GL library does not export glFSInfo"
+                             : "qvGL::initializeExtensions() has not run yet");
+}
+
+FSInfoFn fsInfo = &unresolvedFSInfo;
+
+}  // namespace
+
+void initializeExtensions() {
+    using namespace detail;
+    platform::LibraryHandle library = platform::loadSystemGL();
+    // One call per name in table order; the fallback stands in for null.
+#define QVGL_SLOT(index, type, name, group)                                               \
+    {                                                                                     \
+        LookupSource source = LookupSource::None;                                        \
+        if (!resolveEntryPoint(library, slots.name, #name, &source))                      \
+            slots.name = reinterpret_cast<slot_types::type>(slotFallback(index));  \
+        setSlotSource(index, source);                                                     \
+    }
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
+    void* address = platform::libraryProcAddress(library, "glFSInfo");
+    initialized = true;
+    fsInfo = address ? reinterpret_cast<FSInfoFn>(address) : &unresolvedFSInfo;
+}
+
+bool isInitialized() { return initialized; }
+
+}  // namespace qvGL
+
+void glFSInfo(unsigned int value) { qvGL::fsInfo(value); }

@@ -1,0 +1,30 @@
+#pragma once
+#include "SlotTable.h"
+#include "platform.h"
+
+#include <qvGL/base/CString.h>
+
+namespace qvGL::detail {
+
+// Tries the four lookups in their fixed order. Each result is stored into the
+// slot before it is tested, so a failed search leaves the last (null) result.
+// The suffixes go on the plain name, whatever it already ends with.
+template <class Fn>
+bool resolveEntryPoint(platform::LibraryHandle library, Fn& slot, const char* name,
+                       LookupSource* source = nullptr) {
+    auto found = [&](void* address, LookupSource from) {
+        slot = reinterpret_cast<Fn>(address);
+        if (source) *source = address ? from : LookupSource::None;
+        return address != nullptr;
+    };
+    if (found(platform::libraryProcAddress(library, name), LookupSource::ExportTable)) return true;
+    if (found(platform::contextProcAddress(name), LookupSource::WindowSystem)) return true;
+    qvString::CString candidate(name);
+    qvString::plusEqual(candidate, qvString::CString("EXT"));
+    if (found(platform::contextProcAddress(candidate.asChar()), LookupSource::WindowSystemEXT)) return true;
+    candidate = qvString::CString(name);
+    qvString::plusEqual(candidate, qvString::CString("ARB"));
+    return found(platform::contextProcAddress(candidate.asChar()), LookupSource::WindowSystemARB);
+}
+
+}  // namespace qvGL::detail

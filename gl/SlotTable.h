@@ -1,0 +1,51 @@
+#pragma once
+// The process-wide table of resolved addresses behind the slot entry points.
+// Internal: the library and its tests use it; applications never see it.
+
+#include <cstdint>
+
+#include <qvGL/gl/entry_points.h>
+
+namespace qvGL::detail {
+
+namespace slot_types {
+#include "gl_slot_types.inc"
+}
+
+// One typed member per resolution-table name, in table order. Every member
+// always holds a callable address: its own fallback when nothing was resolved.
+struct SlotTable {
+#define QVGL_SLOT(index, type, name, group) slot_types::type name;
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
+};
+
+constexpr int kSlotCount = 0
+#define QVGL_SLOT(index, type, name, group) +1
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
+    ;
+static_assert(kSlotCount == QVGL_SLOT_COUNT, "slot list and header disagree");
+static_assert(sizeof(SlotTable) == kSlotCount * sizeof(void (*)()), "slots must be one plain sequence");
+
+// Hidden, so that an entry point reaches its slot with one RIP-relative load.
+extern SlotTable slots __attribute__((visibility("hidden")));
+
+// Which lookup filled a slot at the latest initialisation.
+enum class LookupSource : std::uint8_t { None, ExportTable, WindowSystem, WindowSystemEXT, WindowSystemARB };
+
+const char* slotName(int index);
+const char* slotGroup(int index);
+bool slotFilled(int index);             // false while the slot holds its fallback
+LookupSource slotSource(int index);
+void* slotAddress(int index);           // the stored address, fallback included
+void* slotFallback(int index);
+int slotIndex(const char* name);        // -1 for a name not in the table
+
+// Called by a fallback: reports the empty slot once on standard error.
+void reportEmptySlot(int index);
+
+// Written by initialisation.
+void setSlotSource(int index, LookupSource source);
+
+}  // namespace qvGL::detail

@@ -1,0 +1,5 @@
+#pragma once
+// Everything an application uses of libqvGL.
+
+#include <qvGL/gl/entry_points.h>
+#include <qvGL/gl/Extensions.h>

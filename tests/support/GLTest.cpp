@@ -1,0 +1,30 @@
+#include "GLTest.h"
+
+#include <vector>
+
+#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/entry_points.h>
+
+namespace qvGL::test {
+
+void GLTest::SetUp() {
+    context_ = std::make_unique<HeadlessContext>(contextOptions());
+    if (!context_->valid()) GTEST_SKIP() << "no headless GL context: " << context_->error();
+    if (initializeEntryPoints()) qvGL::initializeExtensions();
+}
+
+void GLTest::TearDown() {
+    if (context_ && context_->valid()) {
+        EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error";
+    }
+    context_.reset();
+}
+
+std::vector<unsigned char> readPixels(int x, int y, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    qv_glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    qv_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+}  // namespace qvGL::test

@@ -1,0 +1,33 @@
+#pragma once
+// The fixture for every test of real GL behaviour: owns a headless Mesa
+// context, initialises the entry points, and fails a test that leaves a GL error.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "HeadlessContext.h"
+
+namespace qvGL::test {
+
+class GLTest : public ::testing::Test {
+protected:
+    // Override to ask for another size, a depth buffer or GLX.
+    virtual ContextOptions contextOptions() const { return {}; }
+    // Override to return false where a test must run before initialisation.
+    virtual bool initializeEntryPoints() const { return true; }
+
+    void SetUp() override;
+    void TearDown() override;
+
+    HeadlessContext& context() { return *context_; }
+
+private:
+    std::unique_ptr<HeadlessContext> context_;
+};
+
+// Reads back the colour buffer currently bound for reading, RGBA8, bottom row first.
+std::vector<unsigned char> readPixels(int x, int y, int width, int height);
+
+}  // namespace qvGL::test
