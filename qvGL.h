@@ -3,3 +3,5 @@
 
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/Diagnostics.h>
