@@ -1,1 +1,82 @@
-int main() { return 0; }
+// qvglinfo: makes a GL context, initialises the entry points and reports what
+// the driver offers and where each of the library's slots was found.
+//
+//   qvglinfo [--glx] [--list]
+//     --glx   use a GLX context on $DISPLAY instead of a headless EGL one
+//     --list  name every slot with the lookup that filled it
+
+#include <cstdio>
+#include <cstring>
+
+#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/entry_points.h>
+
+#include "HeadlessContext.h"
+#include "../gl/SlotTable.h"
+
+namespace {
+
+using qvGL::detail::LookupSource;
+
+const char* sourceLabel(LookupSource source) {
+    switch (source) {
+        case LookupSource::ExportTable: return "export table";
+        case LookupSource::WindowSystem: return "window-system lookup";
+        case LookupSource::WindowSystemEXT: return "window-system lookup, EXT suffix";
+        case LookupSource::WindowSystemARB: return "window-system lookup, ARB suffix";
+        case LookupSource::None: break;
+    }
+    return "none";
+}
+
+const char* glString(GLenum name) {
+    const GLubyte* text = qv_glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "(null)";
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s [--glx] [--list]\n", program);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qvGL::test::ContextOptions options;
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--glx") == 0) options.glx = true;
+        else if (std::strcmp(argv[i], "--list") == 0) list = true;
+        else return usage(argv[0]);
+    }
+    qvGL::test::HeadlessContext context(options);
+    if (!context.valid()) {
+        std::fprintf(stderr, "qvglinfo: no GL context: %s\n", context.error().c_str());
+        return 1;
+    }
+    qvGL::initializeExtensions();
+
+    std::printf("context:     %s\n", options.glx ? "GLX on $DISPLAY" : "EGL, headless (surfaceless pbuffer)");
+    std::printf("GL_VENDOR:   %s\n", glString(GL_VENDOR));
+    std::printf("GL_RENDERER: %s\n", glString(GL_RENDERER));
+    std::printf("GL_VERSION:  %s\n", glString(GL_VERSION));
+
+    constexpr LookupSource kSources[] = {LookupSource::ExportTable, LookupSource::WindowSystem,
+                                         LookupSource::WindowSystemEXT, LookupSource::WindowSystemARB,
+                                         LookupSource::None};
+    int counts[5] = {};
+    for (int i = 0; i < qvGL::detail::kSlotCount; ++i) ++counts[static_cast<int>(qvGL::detail::slotSource(i))];
+    std::printf("\nslots filled: %d of %d\n", qvGL::detail::kSlotCount - counts[0], qvGL::detail::kSlotCount);
+    for (LookupSource source : kSources) {
+        std::printf("  %-34s %4d\n", sourceLabel(source), counts[static_cast<int>(source)]);
+    }
+
+    if (list) {
+        std::printf("\n%-5s %-48s %-34s %s\n", "slot", "name", "found by", "provided by");
+        for (int i = 0; i < qvGL::detail::kSlotCount; ++i) {
+            std::printf("%-5d %-48s %-34s %s\n", i + 1, qvGL::detail::slotName(i),
+                        sourceLabel(qvGL::detail::slotSource(i)), qvGL::detail::slotGroup(i));
+        }
+    }
+    return 0;
+}

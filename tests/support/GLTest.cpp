@@ -1,11 +1,20 @@
 #include "GLTest.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <qvGL/gl/Extensions.h>
 #include <qvGL/gl/entry_points.h>
 
 namespace qvGL::test {
+
+ContextOptions defaultContextOptions() {
+    ContextOptions options;
+    const char* kind = std::getenv("QVGL_TEST_CONTEXT");
+    options.glx = kind && std::strcmp(kind, "glx") == 0;
+    return options;
+}
 
 void GLTest::SetUp() {
     context_ = std::make_unique<HeadlessContext>(contextOptions());

@@ -11,10 +11,13 @@
 
 namespace qvGL::test {
 
+ContextOptions defaultContextOptions();
+
 class GLTest : public ::testing::Test {
 protected:
-    // Override to ask for another size, a depth buffer or GLX.
-    virtual ContextOptions contextOptions() const { return {}; }
+    // Override to ask for another size or a depth buffer. GLX instead of EGL
+    // when QVGL_TEST_CONTEXT=glx (the tests run that way under Xvfb too).
+    virtual ContextOptions contextOptions() const { return defaultContextOptions(); }
     // Override to return false where a test must run before initialisation.
     virtual bool initializeEntryPoints() const { return true; }
 
