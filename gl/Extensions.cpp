@@ -30,15 +30,12 @@ void initializeExtensions() {
     using namespace detail;
     platform::LibraryHandle library = platform::loadSystemGL();
     // One call per name in table order; the fallback stands in for null.
-#define QVGL_SLOT(index, type, name, group)                                               \
-    {                                                                                     \
-        LookupSource source = LookupSource::None;                                        \
-        if (!resolveEntryPoint(library, slots.name, #name, &source))                      \
-            slots.name = reinterpret_cast<slot_types::type>(slotFallback(index));  \
-        setSlotSource(index, source);                                                     \
+    for (int index = 0; index < kSlotCount; ++index) {
+        void*& slot = slotStorage(index);
+        LookupSource source = LookupSource::None;
+        if (!resolveEntryPoint(library, slot, slotName(index), &source)) slot = slotFallback(index);
+        setSlotSource(index, source);
     }
-#include "gl_slot_list.inc"
-#undef QVGL_SLOT
     void* address = platform::libraryProcAddress(library, "glFSInfo");
     initialized = true;
     fsInfo = address ? reinterpret_cast<FSInfoFn>(address) : &unresolvedFSInfo;

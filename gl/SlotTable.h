@@ -40,6 +40,9 @@ bool slotFilled(int index);             // false while the slot holds its fallba
 LookupSource slotSource(int index);
 void* slotAddress(int index);           // the stored address, fallback included
 void* slotFallback(int index);
+// The slot itself, seen as a plain address (all slots are pointer-sized and
+// unpadded, asserted above); initialisation writes through it.
+void*& slotStorage(int index);
 int slotIndex(const char* name);        // -1 for a name not in the table
 
 // Called by a fallback: reports the empty slot once on standard error.

@@ -44,7 +44,7 @@ const SlotInfo slotInfo[kSlotCount] = {
 LookupSource sources[kSlotCount] = {};
 bool reported[kSlotCount] = {};
 
-void* const* slotArray() { return reinterpret_cast<void* const*>(&slots); }
+void** slotArray() { return reinterpret_cast<void**>(&slots); }
 
 }  // namespace
 
@@ -57,6 +57,7 @@ SlotTable slots = {
 const char* slotName(int index) { return slotInfo[index].name; }
 const char* slotGroup(int index) { return groupLabels[slotInfo[index].group]; }
 void* slotAddress(int index) { return slotArray()[index]; }
+void*& slotStorage(int index) { return slotArray()[index]; }
 void* slotFallback(int index) { return slotInfo[index].fallback; }
 bool slotFilled(int index) { return slotAddress(index) != slotInfo[index].fallback; }
 LookupSource slotSource(int index) { return slotFilled(index) ? sources[index] : LookupSource::None; }
