@@ -58,7 +58,10 @@ bool HeadlessContext::createEGL(const ContextOptions& options) {
 
 bool HeadlessContext::createGLX(const ContextOptions& options) {
     glx_ = true;
-    Display* display = XOpenDisplay(nullptr);
+    // One connection for the process: closing it unloads the driver, which
+    // hides the driver's own exit-time allocations from leak reports.
+    static Display* const shared = XOpenDisplay(nullptr);
+    Display* display = shared;
     if (!display) {
         error_ = "no X display (run under Xvfb)";
         return false;
@@ -106,7 +109,6 @@ void HeadlessContext::destroy() {
         if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display, None, None, nullptr);
         if (context_) glXDestroyContext(display, static_cast<GLXContext>(context_));
         if (glxPbuffer_) glXDestroyPbuffer(display, glxPbuffer_);
-        XCloseDisplay(display);
     } else {
         if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context_) eglDestroyContext(display_, context_);

@@ -1,0 +1,107 @@
+#pragma once
+// Control of the recording fake GL driver: a libGL.so.1 that tests link in
+// place of the system one. Every GL function it has records its arguments'
+// raw bits and answers with scripted values.
+//
+// What it exports by name: the OpenGL 1.1 functions, glXGetCurrentContext,
+// glXGetProcAddressARB, glXGetProcAddress, eglGetCurrentContext,
+// eglGetProcAddress and this API; the fakegl_exports variant also glFSInfo and
+// glBlendColor. Every other GL function is reachable only through the
+// get-proc-address functions, and only once offered.
+//
+// Behaviour beyond recording:
+// - glGetString answers the string set for its enum, or null.
+// - glGetIntegerv writes the value set for its pname, or GL_MATRIX_MODE as
+//   tracked through glMatrixMode; for any other pname it writes nothing.
+// - glMatrixMode, glLoadIdentity, glLoadMatrixd/f, glPushMatrix and
+//   glPopMatrix keep one matrix stack per mode; glGetDoublev/glGetFloatv of
+//   GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX, GL_TEXTURE_MATRIX answer its
+//   top. A push beyond GL_MAX_<mode>_STACK_DEPTH (when set with setInteger)
+//   or a pop of the last level leaves the stack alone and raises
+//   GL_STACK_OVERFLOW / GL_STACK_UNDERFLOW for the next glGetError.
+// - Every other function with a result returns the bits set with setResult.
+// The GL functions answer alike whatever the current binding; the binding
+// steers only the context queries and get-proc-address.
+//
+// Single-threaded, like the tests that use it.
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#define FAKEGL_API __attribute__((visibility("default")))
+
+namespace fakegl {
+
+// One argument as the driver received it: its raw bits, zero-extended, and its size in bytes.
+struct Argument {
+    std::uint64_t bits;
+    int size;
+    bool operator==(const Argument& other) const { return bits == other.bits && size == other.size; }
+};
+
+struct Call {
+    std::string name;  // the recorder that ran, as the registry spells it
+    std::vector<Argument> args;
+};
+
+// One query of a get-proc-address function, answered or not.
+struct Lookup {
+    std::string function;  // "glXGetProcAddressARB", "glXGetProcAddress" or "eglGetProcAddress"
+    std::string name;
+};
+
+enum class Binding { None, GLX, EGL };
+
+// Back to the loaded state: no calls, lookups, offers, strings, integers,
+// results or errors, identity matrices, GL_MODELVIEW, no current context.
+FAKEGL_API void reset();
+// Forgets the calls and lookups so far, nothing else.
+FAKEGL_API void clearRecords();
+
+// glXGetCurrentContext or eglGetCurrentContext (whichever the binding names)
+// returns a pointer distinct for each (binding, contextId); the other returns null.
+FAKEGL_API void setCurrent(Binding binding, int contextId = 1);
+FAKEGL_API const void* currentContext();
+
+// The get-proc-address of the current binding returns, for `name`, the
+// recorder of `implementation` (default: the same name). A query through a
+// binding that is not current, or of a name not offered, returns null.
+// False, and nothing offered, for a name the driver has no recorder for or an
+// implementation of another prototype.
+FAKEGL_API bool offer(const char* name, const char* implementation = nullptr);
+FAKEGL_API void withdraw(const char* name);
+// Every function of the driver under its own name, glFSInfo excepted.
+FAKEGL_API void offerAll();
+FAKEGL_API void withdrawAll();
+
+// nullptr makes glGetString return null for that enum. The pointer handed out
+// for a string stays valid for the life of the process.
+FAKEGL_API void setString(GLenum name, const char* value);
+FAKEGL_API void setInteger(GLenum pname, GLint value);
+// The raw result of the named function (integer bits, pointer value, float
+// bits), truncated to the result's width. False for an unknown name.
+FAKEGL_API bool setResult(const char* name, std::uint64_t bits);
+
+FAKEGL_API const std::vector<Call>& calls();
+FAKEGL_API int callCount(const char* name);
+FAKEGL_API const std::vector<Lookup>& lookups();
+
+// The tracked matrix stacks, by matrix mode (GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE, GL_COLOR).
+using Matrix = std::array<GLdouble, 16>;
+FAKEGL_API Matrix matrix(GLenum mode);
+FAKEGL_API void setMatrix(GLenum mode, const Matrix& value);
+FAKEGL_API int stackDepth(GLenum mode);
+
+// True when the libGL.so.1 that the process loaded is this driver, not the system's.
+FAKEGL_API bool loadedAsLibGL();
+
+inline std::ostream& operator<<(std::ostream& out, const Argument& arg) {
+    return out << "{0x" << std::hex << arg.bits << std::dec << ", " << arg.size << " bytes}";
+}
+
+}  // namespace fakegl

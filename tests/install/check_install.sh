@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the built library into a scratch prefix, then builds a consumer
+# with find_package(qvGL CONFIG) and another with pkg-config, and runs both.
+set -euo pipefail
+build=$1
+source_dir=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+libdir=$(find "$scratch/prefix" -name 'libqvGL.so.1' -printf '%h\n' | head -n 1)
+
+cmake -S "$source_dir/consumer" -B "$scratch/cmake-consumer" -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
+cmake --build "$scratch/cmake-consumer" >/dev/null
+LD_LIBRARY_PATH="$libdir" "$scratch/cmake-consumer/consumer"
+
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+c++ -std=c++17 -Wall -Wextra -Werror "$source_dir/consumer/main.cpp" -o "$scratch/pc-consumer" $(pkg-config --cflags --libs qvgl)
+LD_LIBRARY_PATH="$libdir" "$scratch/pc-consumer"
+
+# Internal headers stay out of the installed tree.
+for header in platform.h SlotTable.h ResolveEntryPoint.h; do
+  if [ -e "$scratch/prefix/include/qvGL/gl/$header" ]; then echo "FAIL: $header installed"; exit 1; fi
+done
+echo "1 passed, 0 failed"
