@@ -32,7 +32,7 @@ void initializeExtensions() {
     // One call per name in table order; the fallback stands in for null.
     for (int index = 0; index < kSlotCount; ++index) {
         void*& slot = slotStorage(index);
-        LookupSource source = LookupSource::None;
+        LookupSource source = LookupSource::NotFound;
         if (!resolveEntryPoint(library, slot, slotName(index), &source)) slot = slotFallback(index);
         setSlotSource(index, source);
     }

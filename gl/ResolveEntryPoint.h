@@ -14,7 +14,7 @@ bool resolveEntryPoint(platform::LibraryHandle library, Fn& slot, const char* na
                        LookupSource* source = nullptr) {
     auto found = [&](void* address, LookupSource from) {
         slot = reinterpret_cast<Fn>(address);
-        if (source) *source = address ? from : LookupSource::None;
+        if (source) *source = address ? from : LookupSource::NotFound;
         return address != nullptr;
     };
     if (found(platform::libraryProcAddress(library, name), LookupSource::ExportTable)) return true;

@@ -32,7 +32,7 @@ static_assert(sizeof(SlotTable) == kSlotCount * sizeof(void (*)()), "slots must 
 extern SlotTable slots __attribute__((visibility("hidden")));
 
 // Which lookup filled a slot at the latest initialisation.
-enum class LookupSource : std::uint8_t { None, ExportTable, WindowSystem, WindowSystemEXT, WindowSystemARB };
+enum class LookupSource : std::uint8_t { NotFound, ExportTable, WindowSystem, WindowSystemEXT, WindowSystemARB };
 
 const char* slotName(int index);
 const char* slotGroup(int index);

@@ -60,7 +60,7 @@ void* slotAddress(int index) { return slotArray()[index]; }
 void*& slotStorage(int index) { return slotArray()[index]; }
 void* slotFallback(int index) { return slotInfo[index].fallback; }
 bool slotFilled(int index) { return slotAddress(index) != slotInfo[index].fallback; }
-LookupSource slotSource(int index) { return slotFilled(index) ? sources[index] : LookupSource::None; }
+LookupSource slotSource(int index) { return slotFilled(index) ? sources[index] : LookupSource::NotFound; }
 void setSlotSource(int index, LookupSource source) { sources[index] = source; }
 
 int slotIndex(const char* name) {

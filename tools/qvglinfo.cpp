@@ -24,7 +24,7 @@ const char* sourceLabel(LookupSource source) {
         case LookupSource::WindowSystem: return "window-system lookup";
         case LookupSource::WindowSystemEXT: return "window-system lookup, EXT suffix";
         case LookupSource::WindowSystemARB: return "window-system lookup, ARB suffix";
-        case LookupSource::None: break;
+        case LookupSource::NotFound: break;
     }
     return "none";
 }
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     constexpr LookupSource kSources[] = {LookupSource::ExportTable, LookupSource::WindowSystem,
                                          LookupSource::WindowSystemEXT, LookupSource::WindowSystemARB,
-                                         LookupSource::None};
+                                         LookupSource::NotFound};
     int counts[5] = {};
     for (int i = 0; i < qvGL::detail::kSlotCount; ++i) ++counts[static_cast<int>(qvGL::detail::slotSource(i))];
     std::printf("\nslots filled: %d of %d\n", qvGL::detail::kSlotCount - counts[0], qvGL::detail::kSlotCount);

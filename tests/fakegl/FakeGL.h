@@ -12,7 +12,8 @@
 // Behaviour beyond recording:
 // - glGetString answers the string set for its enum, or null.
 // - glGetIntegerv writes the value set for its pname, or GL_MATRIX_MODE as
-//   tracked through glMatrixMode; for any other pname it writes nothing.
+//   tracked through glMatrixMode (setInteger of GL_MATRIX_MODE sets the
+//   tracked mode); for a pname nobody set it writes nothing.
 // - glMatrixMode, glLoadIdentity, glLoadMatrixd/f, glPushMatrix and
 //   glPopMatrix keep one matrix stack per mode; glGetDoublev/glGetFloatv of
 //   GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX, GL_TEXTURE_MATRIX answer its

@@ -1,0 +1,449 @@
+#include <qvGL/fbo/FrameBufferObject.h>
+
+#include <qvGL/base/ReferenceCount.h>
+#include <qvGL/fbo/FrameBufferRules.h>
+#include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/entry_points.h>
+
+namespace qvGL {
+
+struct FrameBufferObject::Owners : qv::ReferenceCount {};
+
+namespace {
+
+// -1, "no maximum", survives when the context does not know the query: the
+// count from the sample bits then stands.
+int maxSamples() {
+    GLint value = -1;
+    qv_glGetIntegerv(GL_MAX_SAMPLES_EXT, &value);
+    return value;
+}
+
+void releaseRenderbuffer(unsigned int& name, bool release) {
+    if (name != 0 && release) qv_glDeleteRenderbuffersEXT(1, &name);
+    name = 0;
+}
+
+void releaseTexture(unsigned int& name, bool release) {
+    if (name != 0 && release) qv_glDeleteTextures(1, &name);
+    name = 0;
+}
+
+void releaseFramebuffer(unsigned int& name, bool release) {
+    if (name != 0 && release) qv_glDeleteFramebuffersEXT(1, &name);
+    name = 0;
+}
+
+void attachRenderbuffer(unsigned int name, bool depthAndStencil) {
+    qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, name);
+    if (depthAndStencil)
+        qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, name);
+}
+
+// Error flags are few; the bound only guards against a driver that never
+// stops reporting one (a lost context).
+void clearGLErrors() {
+    for (int i = 0; i < 32 && qv_glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// What the bound frame buffer has at its depth point, to put back after a
+// borrow that left the frame buffer incomplete.
+struct DepthAttachment {
+    GLint objectType = GL_NONE;
+    GLint name = 0;
+};
+
+DepthAttachment currentDepthAttachment() {
+    DepthAttachment attachment;
+    qv_glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                                GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &attachment.objectType);
+    // The name may only be asked of an attachment point that holds something.
+    if (attachment.objectType != GL_NONE) {
+        qv_glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                                    GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &attachment.name);
+    }
+    return attachment;
+}
+
+}  // namespace
+
+FrameBufferObject::FrameBufferObject() : FrameBufferObject(0, 0, 0, false, false) {}
+
+FrameBufferObject::FrameBufferObject(bool multisample) : FrameBufferObject(0, 0, 0, false, multisample) {}
+
+FrameBufferObject::FrameBufferObject(int type, int width, int height, bool mipmap, bool multisample)
+    : width(width), height(height), type(type), mipmap(mipmap), owners_(new Owners) {
+    if (multisample) {
+        if (extensionExists(kTextureMultisample)) {
+            multisampleTextures = true;
+        } else if (extensionExists(kFramebufferMultisample) && extensionExists(kFramebufferBlit)) {
+            multisampleRBs = true;
+        }
+        samples = FrameBufferRules::sampleCount(type, samples, maxSamples());
+    }
+    textureTarget = multisampleTextures ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+    getLimits();
+}
+
+// Shares owners_, so the GL objects now have one more owner.
+FrameBufferObject::FrameBufferObject(const FrameBufferObject&) = default;
+
+FrameBufferObject& FrameBufferObject::operator=(const FrameBufferObject& other) {
+    if (this == &other) return *this;
+    // Dropping names that no other copy holds would leak their GL objects.
+    if (owners_ != other.owners_ && owners_->refCount() == 1 && holdsGLObjects()) teardown();
+    fbo = other.fbo;
+    depthRB = other.depthRB;
+    stencilRB = other.stencilRB;
+    colorTexture = other.colorTexture;
+    depthTexture = other.depthTexture;
+    depthStencilTexture = other.depthStencilTexture;
+    depthStencilRB = other.depthStencilRB;
+    sharedDepthBuffer = other.sharedDepthBuffer;
+    maxWidth = other.maxWidth;
+    maxHeight = other.maxHeight;
+    width = other.width;
+    height = other.height;
+    type = other.type;
+    mipmap = other.mipmap;
+    multisampleTextures = other.multisampleTextures;
+    multisampleRBs = other.multisampleRBs;
+    samples = other.samples;
+    textureTarget = other.textureTarget;
+    enabled = other.enabled;
+    msFbo = other.msFbo;
+    msColorRB = other.msColorRB;
+    msDepthRB = other.msDepthRB;
+    msDepthStencilRB = other.msDepthStencilRB;
+    owners_ = other.owners_;
+    return *this;
+}
+
+FrameBufferObject::~FrameBufferObject() { teardown(); }
+
+int FrameBufferObject::getWidth() { return width; }
+
+int FrameBufferObject::getHeight() { return height; }
+
+int FrameBufferObject::getType() { return type; }
+
+unsigned int FrameBufferObject::getTextureTarget() { return textureTarget; }
+
+void FrameBufferObject::setType(int newType) {
+    type = newType;
+    samples = FrameBufferRules::sampleCount(type, samples, maxSamples());
+}
+
+void FrameBufferObject::setSize(int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+}
+
+void FrameBufferObject::createFBO() { qv_glGenFramebuffersEXT(1, &fbo); }
+
+bool FrameBufferObject::init() {
+    if (FrameBufferRules::initRefuses(type)) return false;
+    // A second init would otherwise overwrite, and so leak, the first one's names.
+    if (holdsGLObjects()) teardown();
+    ownNamesAlone();
+
+    createFBO();
+    enable();
+    if (type & COLOR_TEXTURE) createColorRenderBufferIntoTexture();
+    if (type & DEPTH_RB) createDepthRenderBuffer();
+    if (type & STENCIL_RB) createStencilRenderBuffer();
+    if (type & DEPTH_TEXTURE) createDepthBufferWithTexture();
+    if (type & DEPTH_STENCIL_TEXTURE) createDepthStencilTextureRenderBuffer();
+    if (type & DEPTH_STENCIL_RB) createDepthStencilRenderBuffer();
+    const bool result = getStatus();
+    disable();
+    return result;
+}
+
+void FrameBufferObject::createColorRenderBufferIntoTexture() {
+    qv_glGenTextures(1, &colorTexture);
+    qv_glBindTexture(textureTarget, colorTexture);
+    if (multisampleTextures) {
+        qv_glTexImage2DMultisample(textureTarget, samples, GL_RGBA8, width, height, GL_FALSE);
+    } else {
+        qv_glTexImage2D(textureTarget, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    if (hasSamplerState()) {
+        if (mipmap) {
+            qv_glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            qv_glTexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            qv_glGenerateMipmapEXT(textureTarget);
+        } else {
+            qv_glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            qv_glTexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+    }
+    qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, textureTarget, colorTexture, 0);
+}
+
+bool FrameBufferObject::getStatus() {
+    const GLenum status = qv_glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    if (status == GL_FRAMEBUFFER_COMPLETE_EXT) return true;
+    if (const char* message = FrameBufferRules::statusMessage(status)) debugChannel().print("%s", message);
+    return false;
+}
+
+void FrameBufferObject::getLimits() {
+    GLint value = 0;
+    qv_glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &value);
+    maxWidth = value;
+    maxHeight = value;
+    debugChannel().print("GL_MAX_RENDERBUFFER_SIZE_EXT = %d\n", value);
+}
+
+void FrameBufferObject::teardown() {
+    if (enabled) disable();
+    // Copies name the same GL objects; only the last of them releases.
+    const bool release = owners_->refCount() == 1;
+    releaseRenderbuffer(depthRB, release);
+    releaseRenderbuffer(stencilRB, release);
+    releaseTexture(colorTexture, release);
+    releaseRenderbuffer(depthStencilRB, release);
+    releaseTexture(depthTexture, release);
+    releaseTexture(depthStencilTexture, release);
+    if (sharedDepthBuffer != 0) {
+        type = FrameBufferRules::withoutSharedDepth(type);
+        sharedDepthBuffer = 0;
+    }
+    releaseFramebuffer(fbo, release);
+    releaseRenderbuffer(msColorRB, release);
+    releaseRenderbuffer(msDepthRB, release);
+    releaseRenderbuffer(msDepthStencilRB, release);
+    releaseFramebuffer(msFbo, release);
+    ownNamesAlone();
+}
+
+bool FrameBufferObject::resize(int newWidth, int newHeight) {
+    if (newWidth == width && newHeight == height) return true;
+    teardown();
+    width = newWidth;
+    height = newHeight;
+    bool result = init();
+    if (result) result = initMS();
+    return result;
+}
+
+void FrameBufferObject::enable() {
+    enabled = true;
+    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, multisampleRBs && msFbo != 0 ? msFbo : fbo);
+}
+
+void FrameBufferObject::disable() {
+    enabled = false;
+    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    if (multisampleRBs) blitMultisampleRBsToRBsWithTextures();
+}
+
+void FrameBufferObject::useTexture(int which) {
+    if (hasSamplerState()) {
+        qv_glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        qv_glTexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    if (which & COLOR_TEXTURE) {
+        qv_glBindTexture(textureTarget, colorTexture);
+        if (mipmap && hasSamplerState()) qv_glGenerateMipmapEXT(textureTarget);
+    }
+    if (which & DEPTH_TEXTURE) {
+        qv_glBindTexture(textureTarget, depthTexture);
+        return;
+    }
+    if (which & DEPTH_STENCIL_TEXTURE) qv_glBindTexture(textureTarget, depthStencilTexture);
+}
+
+void FrameBufferObject::resetViewport() { qv_glViewport(0, 0, width, height); }
+
+void FrameBufferObject::createRenderbuffer(unsigned int& name, unsigned int format, bool depthAndStencil) {
+    qv_glGenRenderbuffersEXT(1, &name);
+    qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, name);
+    qv_glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, format, width, height);
+    attachRenderbuffer(name, depthAndStencil);
+}
+
+void FrameBufferObject::createDepthRenderBuffer() { createRenderbuffer(depthRB, GL_DEPTH_COMPONENT24, false); }
+
+void FrameBufferObject::createStencilRenderBuffer() {
+    qv_glGenRenderbuffersEXT(1, &stencilRB);
+    qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, stencilRB);
+    qv_glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_STENCIL_INDEX8_EXT, width, height);
+    qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, stencilRB);
+}
+
+void FrameBufferObject::createDepthStencilRenderBuffer() {
+    createRenderbuffer(depthStencilRB, GL_DEPTH24_STENCIL8_EXT, true);
+}
+
+void FrameBufferObject::createDepthTexture(unsigned int& name, unsigned int format, unsigned int pixelFormat,
+                                           unsigned int pixelType, bool depthAndStencil) {
+    qv_glGenTextures(1, &name);
+    qv_glBindTexture(textureTarget, name);
+    if (hasSamplerState()) qv_glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    if (multisampleTextures) {
+        qv_glTexImage2DMultisample(textureTarget, samples, format, width, height, GL_FALSE);
+    } else {
+        qv_glTexImage2D(textureTarget, 0, format, width, height, 0, pixelFormat, pixelType, nullptr);
+    }
+    qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, textureTarget, name, 0);
+    if (depthAndStencil)
+        qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, textureTarget, name, 0);
+}
+
+// 24-bit depth like the depth render buffers, so that the resolve blit from
+// the GL_DEPTH_COMPONENT24 multisample render buffer finds matching formats.
+void FrameBufferObject::createDepthBufferWithTexture() {
+    createDepthTexture(depthTexture, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, false);
+}
+
+void FrameBufferObject::createDepthStencilTextureRenderBuffer() {
+    createDepthTexture(depthStencilTexture, GL_DEPTH24_STENCIL8_EXT, GL_DEPTH_STENCIL_EXT, GL_UNSIGNED_INT_24_8_EXT,
+                       true);
+}
+
+unsigned int FrameBufferObject::getDepthRB(FrameBufferObject& other) {
+    for (unsigned int name : {other.depthRB, other.depthTexture, other.depthStencilRB, other.depthStencilTexture}) {
+        if (name != 0) return name;
+    }
+    return 0;
+}
+
+// Whether getDepthRB(other) names a texture rather than a render buffer.
+bool FrameBufferObject::lendsTexture(const FrameBufferObject& other) {
+    if (other.depthRB != 0) return false;
+    if (other.depthTexture != 0) return true;
+    if (other.depthStencilRB != 0) return false;
+    return other.depthStencilTexture != 0;
+}
+
+bool FrameBufferObject::attachSharedRenderBuffer(FrameBufferObject& other, int, int kind) {
+    // Refused before any binding changes, so that a refusal leaves GL as it was.
+    if (kind != SHARED_DEPTH_RB && kind != SHARED_DEPTH_TEXTURE) return false;
+    if (type & (DEPTH_RB | SHARED_DEPTH_RB | DEPTH_TEXTURE | SHARED_DEPTH_TEXTURE)) return false;
+
+    FrameBufferObject* restore = enabled ? this : other.enabled ? &other : nullptr;
+    if (restore) restore->disable();
+    enable();
+
+    const unsigned int name = getDepthRB(other);
+    const bool asTexture = kind == SHARED_DEPTH_TEXTURE && !multisampleRBs;
+    clearGLErrors();
+    bool ok = false;
+    // Textures and render buffers have separate name spaces: a name of the
+    // other kind would attach whatever unrelated object has that number.
+    if (name != 0 && lendsTexture(other) == asTexture) {
+        const DepthAttachment previous = currentDepthAttachment();
+        if (asTexture) {
+            qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, textureTarget, name, 0);
+        } else {
+            qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, name);
+        }
+        if (qv_glGetError() == GL_NO_ERROR) {
+            ok = getStatus();
+            // An incomplete frame buffer is no use: give it back its own depth.
+            if (!ok) {
+                if (previous.objectType == GL_TEXTURE) {
+                    qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, textureTarget,
+                                                 static_cast<GLuint>(previous.name), 0);
+                } else {
+                    qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                                    static_cast<GLuint>(previous.name));
+                }
+            }
+        }
+    }
+
+    disable();
+    if (restore) restore->enable();
+    if (ok) {
+        type |= kind;
+        sharedDepthBuffer = name;
+    }
+    return ok;
+}
+
+void FrameBufferObject::detachSharedRenderBuffer(int kind) {
+    if (kind != SHARED_DEPTH_RB && kind != SHARED_DEPTH_TEXTURE) return;
+    type = FrameBufferRules::withoutSharedDepth(type);
+    sharedDepthBuffer = 0;
+}
+
+bool FrameBufferObject::initMS() {
+    if (!multisampleRBs) return true;
+    if (FrameBufferRules::multisampleRenderbuffersRefuse(type)) return false;
+    qv_glGenFramebuffersEXT(1, &msFbo);
+    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, msFbo);
+    if (type & COLOR_TEXTURE) createMultisampleColorRenderBuffer();
+    if (type & DEPTH_TEXTURE) createMultisampleDepthRenderBuffer();
+    if (type & DEPTH_STENCIL_TEXTURE) createMultisampleDepthStencilRenderBuffer();
+    const bool result = getStatus();
+    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return result;
+}
+
+void FrameBufferObject::createMultisampleRenderbuffer(unsigned int& name, unsigned int format,
+                                                      bool depthAndStencil) {
+    qv_glGenRenderbuffersEXT(1, &name);
+    qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, name);
+    qv_glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, format, width, height);
+    attachRenderbuffer(name, depthAndStencil);
+}
+
+void FrameBufferObject::createMultisampleColorRenderBuffer() {
+    qv_glGenRenderbuffersEXT(1, &msColorRB);
+    qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, msColorRB);
+    qv_glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, GL_RGBA8, width, height);
+    qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, msColorRB);
+}
+
+void FrameBufferObject::createMultisampleDepthRenderBuffer() {
+    createMultisampleRenderbuffer(msDepthRB, GL_DEPTH_COMPONENT24, false);
+}
+
+void FrameBufferObject::createMultisampleDepthStencilRenderBuffer() {
+    createMultisampleRenderbuffer(msDepthStencilRB, GL_DEPTH24_STENCIL8_EXT, true);
+}
+
+void FrameBufferObject::blitMultisampleRBsToRBsWithTextures() {
+    struct ResolvePair {
+        unsigned int FrameBufferObject::*source;
+        unsigned int FrameBufferObject::*destination;
+        GLbitfield mask;
+    };
+    // Stencil is not resolved: the depth-stencil pair copies depth only.
+    static constexpr ResolvePair kPairs[] = {
+        {&FrameBufferObject::msColorRB, &FrameBufferObject::colorTexture, GL_COLOR_BUFFER_BIT},
+        {&FrameBufferObject::msDepthRB, &FrameBufferObject::depthTexture, GL_DEPTH_BUFFER_BIT},
+        {&FrameBufferObject::msDepthStencilRB, &FrameBufferObject::depthStencilTexture, GL_DEPTH_BUFFER_BIT},
+    };
+    for (const ResolvePair& pair : kPairs) {
+        if (this->*pair.source == 0 || this->*pair.destination == 0) continue;
+        qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, msFbo);
+        qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, fbo);
+        qv_glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, pair.mask, GL_NEAREST);
+        qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+        qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
+    }
+}
+
+// Multisample textures have no filters or mipmaps; setting them is an error.
+bool FrameBufferObject::hasSamplerState() const { return textureTarget != GL_TEXTURE_2D_MULTISAMPLE; }
+
+bool FrameBufferObject::holdsGLObjects() const {
+    return fbo != 0 || depthRB != 0 || stencilRB != 0 || colorTexture != 0 || depthTexture != 0 ||
+           depthStencilTexture != 0 || depthStencilRB != 0 || msFbo != 0 || msColorRB != 0 || msDepthRB != 0 ||
+           msDepthStencilRB != 0;
+}
+
+// Names made from here on belong to this object only, not to former copies.
+void FrameBufferObject::ownNamesAlone() {
+    if (owners_->refCount() > 1) owners_ = new Owners;
+}
+
+bool isFBOSupported() { return extensionExists(kFramebufferObject) && extensionExists(kTextureNonPowerOfTwo); }
+
+}  // namespace qvGL

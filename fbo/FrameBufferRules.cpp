@@ -1,0 +1,60 @@
+#include <qvGL/fbo/FrameBufferRules.h>
+
+#include <qvGL/fbo/FrameBufferObject.h>
+#include <qvGL/gl/entry_points.h>
+
+namespace qvGL {
+
+namespace {
+
+// Bits that no attachment stands for.
+constexpr int kRefusedBits = 0x0001 | 0x0020;
+
+struct StatusLine {
+    unsigned int status;
+    const char* message;
+};
+
+constexpr StatusLine kStatusLines[] = {
+    {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n"},
+    {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT, "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n"},
+    {GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT, "GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT\n"},
+    {GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT, "GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT\n"},
+    {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT, "GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT\n"},
+    {GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT, "GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT\n"},
+    {GL_FRAMEBUFFER_UNSUPPORTED_EXT, "GL_FRAMEBUFFER_UNSUPPORTED_EXT\n"},
+    {GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE_EXT, "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE\n"},
+};
+
+}  // namespace
+
+const char* FrameBufferRules::statusMessage(unsigned int status) {
+    for (const StatusLine& line : kStatusLines) {
+        if (line.status == status) return line.message;
+    }
+    return nullptr;
+}
+
+int FrameBufferRules::sampleCount(int type, int current, int maxSamples) {
+    int count = current;
+    if (type & FrameBufferObject::SAMPLES_4) count = 4;
+    if (type & FrameBufferObject::SAMPLES_8) count = 8;
+    if (maxSamples >= 0 && count > maxSamples) count = maxSamples;
+    return count;
+}
+
+int FrameBufferRules::withoutSharedDepth(int type) {
+    if (type & FrameBufferObject::SHARED_DEPTH_TEXTURE) return type & ~FrameBufferObject::SHARED_DEPTH_TEXTURE;
+    return type & ~FrameBufferObject::SHARED_DEPTH_RB;
+}
+
+bool FrameBufferRules::initRefuses(int type) { return (type & kRefusedBits) != 0; }
+
+bool FrameBufferRules::multisampleRenderbuffersRefuse(int type) {
+    // Only COLOR_TEXTURE, DEPTH_TEXTURE and DEPTH_STENCIL_TEXTURE have a
+    // multisample render buffer to resolve from.
+    return (type & (kRefusedBits | FrameBufferObject::DEPTH_RB | FrameBufferObject::STENCIL_RB |
+                    FrameBufferObject::DEPTH_STENCIL_RB)) != 0;
+}
+
+}  // namespace qvGL

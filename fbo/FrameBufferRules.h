@@ -1,0 +1,27 @@
+#pragma once
+// The decisions of FrameBufferObject that need no GL, kept apart so they can
+// be checked without a context. Internal to the library.
+
+namespace qvGL {
+
+class FrameBufferRules {
+public:
+    // The debug-channel line for a completeness status, or null for
+    // GL_FRAMEBUFFER_COMPLETE_EXT and for statuses that get no message.
+    static const char* statusMessage(unsigned int status);
+
+    // SAMPLES_4 gives 4, then SAMPLES_8 gives 8; without a sample bit the
+    // current count stays. Lowered to maxSamples when larger; a negative
+    // maxSamples means the context gave no maximum.
+    static int sampleCount(int type, int current, int maxSamples);
+
+    // The type once a borrowed depth buffer is forgotten: SHARED_DEPTH_TEXTURE
+    // cleared when set, otherwise SHARED_DEPTH_RB.
+    static int withoutSharedDepth(int type);
+
+    // Bits with which init, and the render-buffer multisample set-up, refuse to start.
+    static bool initRefuses(int type);
+    static bool multisampleRenderbuffersRefuse(int type);
+};
+
+}  // namespace qvGL

@@ -1,0 +1,29 @@
+#pragma once
+// Building GLSL shaders on raw ARB shader-object handles, with reports on
+// qvGL::debugChannel(). Nothing here deletes a handle or reads a GL error.
+
+#include <qvGL/base/Export.h>
+
+namespace qvGL {
+
+// Creates a shader of GL shader type `type`, loads `source` and compiles it.
+// Prints "<name> infolog:" with the fresh object's log, then whether the
+// compile passed (with the whole source when it failed), then the log again.
+// Returns the handle whatever the outcome: ask GL_OBJECT_COMPILE_STATUS_ARB.
+// A null name labels the messages with the empty string; a null source is
+// loaded as the empty string, which fails to compile.
+// GL: CreateShaderObjectARB, ShaderSourceARB, GetInfoLogARB (twice),
+// CompileShaderARB, GetObjectParameterivARB.
+QVGL_API unsigned int createShaderObject(const char* name, const char* source, unsigned int type);
+
+// Links `program`; prints "shader program link failed:" and its log on
+// failure, nothing on success.
+// GL: LinkProgramARB, GetObjectParameterivARB, on failure GetInfoLogARB.
+QVGL_API void linkProgram(unsigned int program);
+
+// Lists the active uniforms of a linked program: a header line, then one line
+// per uniform with its name and type name.
+// GL: GetObjectParameterivARB, GetActiveUniformARB per uniform.
+QVGL_API void printUniformDiagnostics(unsigned int& program);
+
+}  // namespace qvGL

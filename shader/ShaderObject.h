@@ -1,0 +1,60 @@
+#pragma once
+// One GLSL shader object, owned by a heap object under an intrusive count.
+
+#include <qvGL/base/Export.h>
+#include <qvGL/base/Reference.h>
+#include <qvGL/base/ReferenceCount.h>
+#include <qvGL/gl/entry_points.h>
+
+#include <cstdint>
+
+namespace qvGL {
+
+class ShaderProgram;
+class SharedHandle;
+
+// Copies name the same shader object; it is deleted when the last copy that
+// names it is destroyed. Callers read the fields and leave them to the class.
+class QVGL_API ShaderObject : public qv::ReferenceCount {
+public:
+    // The GL values themselves: a Type goes unchanged to qv_glCreateShaderObjectARB.
+    enum Type : std::uint32_t {
+        VERTEX_SHADER = GL_VERTEX_SHADER_ARB,
+        FRAGMENT_SHADER = GL_FRAGMENT_SHADER_ARB,
+    };
+
+    // GL: CreateShaderObjectARB(type). A 0 handle (no shader made) makes
+    // every compile return false.
+    explicit ShaderObject(Type type);
+    // No GL call: the copy shares the source's shader object.
+    ShaderObject(const ShaderObject& other);
+    // No GL call unless this was the last copy naming its old shader object,
+    // which is then deleted (DeleteObjectARB).
+    ShaderObject& operator=(const ShaderObject& other);
+
+    // Loads `source` and compiles it, reporting on qvGL::debugChannel() with
+    // `name`, or as an unnamed shader object when `name` is null; a null
+    // source is loaded as the empty string. The log is read and printed only
+    // while the channel is enabled. Returns whether this compile succeeded,
+    // which `compiled` then records.
+    // GL: ShaderSourceARB, CompileShaderARB, GetObjectParameterivARB, and
+    // GetInfoLogARB while the channel is enabled; none when `handle` is 0.
+    bool compile(const char* source, const char* name);
+
+    // GL: AttachObjectARB(program, handle). Nothing is recorded on either side.
+    void attach(unsigned int program);
+    void attach(ShaderProgram& program);
+
+    Type type;
+    unsigned int handle;  // 0 when none
+    bool compiled;        // whether the latest compile succeeded
+
+protected:
+    // GL: DeleteObjectARB(handle) when no other copy names it.
+    ~ShaderObject() override;
+
+private:
+    qv::Reference<SharedHandle> share_;
+};
+
+}  // namespace qvGL

@@ -1,0 +1,87 @@
+#pragma once
+// One GLSL program object, owned by a heap object under an intrusive count.
+
+#include <qvGL/base/Export.h>
+#include <qvGL/base/Linear.h>
+#include <qvGL/base/Reference.h>
+#include <qvGL/base/ReferenceCount.h>
+#include <qvGL/base/Vector.h>
+
+namespace qvGL {
+
+class ShaderObject;
+class SharedHandle;
+
+// Copies name the same program object; it is deleted when the last copy that
+// names it is destroyed or assigned over. Programs order by `objects` alone,
+// so they can key a sorted container. Callers read `handle`, `linked` and
+// `enabled` and leave them to the class.
+class QVGL_API ShaderProgram : public qv::ReferenceCount {
+public:
+    // GL: CreateProgramObjectARB.
+    ShaderProgram();
+    // No GL call: the copy shares the program object and references `objects`.
+    ShaderProgram(const ShaderProgram& other);
+    // No GL call unless this was the last copy naming its old program object,
+    // which is then deleted (DeleteObjectARB).
+    ShaderProgram& operator=(const ShaderProgram& other);
+
+    // GL: AttachObjectARB(handle, shader). `objects` is not touched.
+    void attach(ShaderObject& shader);
+    void attach(unsigned int shader);
+
+    // Reports on qvGL::debugChannel() with `name`, or as an unnamed program
+    // when `name` is null; the log is read and printed only while the channel
+    // is enabled. Returns whether this link succeeded, which `linked` records.
+    // GL: LinkProgramARB, GetObjectParameterivARB, GetInfoLogARB while enabled.
+    bool link(const char* name);
+    // Reports a failure (and the log while the channel is enabled); stores nothing.
+    // GL: ValidateProgramARB, GetObjectParameterivARB, GetInfoLogARB while enabled.
+    bool validate() const;
+
+    // Each sets a uniform of the program in use (enable() first), looking the
+    // location up afresh: GetUniformLocationARB, then one Uniform*ARB call.
+    // A name the program lacks is ignored by GL. The pointer forms pick
+    // Uniform1..4{i,f}vARB by `components`; any other count sets nothing.
+    void setUniform(const char* name, int v0);
+    void setUniform(const char* name, int v0, int v1);
+    void setUniform(const char* name, int v0, int v1, int v2);
+    void setUniform(const char* name, int v0, int v1, int v2, int v3);
+    void setUniform(const char* name, int* values, int components, int count);
+    void setUniform(const char* name, float v0);
+    void setUniform(const char* name, float v0, float v1);
+    void setUniform(const char* name, float v0, float v1, float v2);
+    void setUniform(const char* name, float v0, float v1, float v2, float v3);
+    void setUniform(const char* name, float* values, int components, int count);
+    // A vec3 of the coordinates, each converted to float.
+    void setUniform(const char* name, const qvLinear::Point& point);
+    void setUniform(const char* name, const qvLinear::Normal& normal);
+    // Column-major, untransposed: UniformMatrix3fvARB / UniformMatrix4fvARB.
+    void setUniform(const char* name, const qvLinear::AffineMatrixFlt& matrix);
+    void setUniform(const char* name, const qvLinear::ProjMatrixFlt& matrix);
+
+    // GL: UseProgramObjectARB(handle), then UseProgramObjectARB(0). The
+    // program in use before is neither saved nor restored.
+    void enable();
+    void disable();
+
+    // By element count, then by the element pointers in order; the GL handle
+    // takes no part.
+    bool operator<(const ShaderProgram& other) const;
+
+    // What the application keeps here is its own; the library only copies,
+    // releases and compares it.
+    qv::vector<qv::Reference<qv::ReferenceCount>> objects;
+    unsigned int handle;  // 0 when none
+    bool linked;          // whether the latest link succeeded
+    bool enabled;         // between enable() and disable()
+
+protected:
+    // GL: DeleteObjectARB(handle) when no other copy names it; then releases `objects`.
+    ~ShaderProgram() override;
+
+private:
+    qv::Reference<SharedHandle> share_;
+};
+
+}  // namespace qvGL

@@ -1,0 +1,1 @@
+qvgl_add_test(FrameBufferRulesTest SOURCES FrameBufferRulesTest.cpp LABELS unit)

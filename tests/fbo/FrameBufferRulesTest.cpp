@@ -1,0 +1,117 @@
+// The render-target decisions that need no GL: completeness lines, sample
+// counts and which shared-depth bit is forgotten.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <qvGL/fbo/FrameBufferObject.h>
+#include <qvGL/fbo/FrameBufferRules.h>
+#include <qvGL/gl/entry_points.h>
+
+namespace qvGL {
+namespace {
+
+using FBO = FrameBufferObject;
+
+TEST(FrameBufferRulesTest, EachIncompleteStatusHasItsOwnLine) {
+    struct Case {
+        unsigned int status;
+        const char* message;  // null: nothing is printed
+    };
+    const Case cases[] = {
+        {GL_FRAMEBUFFER_COMPLETE_EXT, nullptr},
+        {0x8CD6, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n"},
+        {0x8CD7, "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n"},
+        {0x8CD8, nullptr},  // the duplicate-attachment status of early EXT revisions
+        {0x8CD9, "GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT\n"},
+        {0x8CDA, "GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT\n"},
+        {0x8CDB, "GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT\n"},
+        {0x8CDC, "GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT\n"},
+        {0x8CDD, "GL_FRAMEBUFFER_UNSUPPORTED_EXT\n"},
+        {0x8D56, "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE\n"},
+        {0x8DA8, nullptr},  // layer targets: not reported
+        {0, nullptr},       // what an error in the status query returns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const char* message = FrameBufferRules::statusMessage(c.status);
+        if (c.message == nullptr) {
+            EXPECT_EQ(message, nullptr);
+        } else {
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(std::string(message), c.message);
+        }
+    }
+}
+
+TEST(FrameBufferRulesTest, SampleBitsGiveTheCountLoweredToTheMaximum) {
+    struct Case {
+        const char* name;
+        int type;
+        int current;
+        int maxSamples;
+        int expected;
+    };
+    const Case cases[] = {
+        {"four", FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 0, 16, 4},
+        {"eight", FBO::SAMPLES_8, 0, 16, 8},
+        {"eight wins over four", FBO::SAMPLES_4 | FBO::SAMPLES_8, 0, 16, 8},
+        {"eight lowered to the maximum", FBO::SAMPLES_8, 0, 4, 4},
+        {"no sample bit keeps the count", FBO::COLOR_TEXTURE, 8, 16, 8},
+        {"a kept count is lowered too", FBO::COLOR_TEXTURE, 8, 2, 2},
+        {"no sample bit and none before", 0, 0, 4, 0},
+        {"a maximum of zero", FBO::SAMPLES_4, 0, 0, 0},
+        {"no maximum known", FBO::SAMPLES_8, 0, -1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FrameBufferRules::sampleCount(c.type, c.current, c.maxSamples), c.expected);
+    }
+}
+
+TEST(FrameBufferRulesTest, ForgettingABorrowClearsTheBitTheTypeHolds) {
+    struct Case {
+        const char* name;
+        int type;
+        int expected;
+    };
+    const Case cases[] = {
+        {"render buffer", FBO::COLOR_TEXTURE | FBO::SHARED_DEPTH_RB, FBO::COLOR_TEXTURE},
+        {"texture", FBO::COLOR_TEXTURE | FBO::SHARED_DEPTH_TEXTURE, FBO::COLOR_TEXTURE},
+        {"both: the texture bit goes first", FBO::SHARED_DEPTH_RB | FBO::SHARED_DEPTH_TEXTURE, FBO::SHARED_DEPTH_RB},
+        {"nothing borrowed", FBO::COLOR_TEXTURE | FBO::SAMPLES_4, FBO::COLOR_TEXTURE | FBO::SAMPLES_4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FrameBufferRules::withoutSharedDepth(c.type), c.expected);
+    }
+}
+
+TEST(FrameBufferRulesTest, RefusedBits) {
+    struct Case {
+        const char* name;
+        int type;
+        bool initRefuses;
+        bool multisampleRefuses;
+    };
+    const Case cases[] = {
+        {"colour and depth texture", FBO::COLOR_TEXTURE | FBO::DEPTH_TEXTURE | FBO::SAMPLES_4, false, false},
+        {"depth-stencil texture", FBO::DEPTH_STENCIL_TEXTURE, false, false},
+        {"bit 0x0001", FBO::COLOR_TEXTURE | 0x0001, true, true},
+        {"bit 0x0020", FBO::COLOR_TEXTURE | 0x0020, true, true},
+        {"depth render buffer", FBO::COLOR_TEXTURE | FBO::DEPTH_RB, false, true},
+        {"stencil render buffer", FBO::COLOR_TEXTURE | FBO::STENCIL_RB, false, true},
+        {"depth-stencil render buffer", FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_RB, false, true},
+        {"unlisted high bit", FBO::COLOR_TEXTURE | 0x1000, false, false},
+        {"shared bits are no render buffers", FBO::SHARED_DEPTH_RB | FBO::SHARED_DEPTH_TEXTURE, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FrameBufferRules::initRefuses(c.type), c.initRefuses);
+        EXPECT_EQ(FrameBufferRules::multisampleRenderbuffersRefuse(c.type), c.multisampleRefuses);
+    }
+}
+
+}  // namespace
+}  // namespace qvGL

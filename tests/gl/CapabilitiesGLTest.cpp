@@ -1,0 +1,214 @@
+// Capability answers on real Mesa contexts whose strings are shaped with
+// MESA_GL_VERSION_OVERRIDE, MESA_EXTENSION_OVERRIDE and force_gl_vendor.
+// The answers are fixed once per process, so each case is its own CTest
+// entry (Capabilities.cmake), named by QVGL_CAPS_CASE. Each case first checks
+// that Mesa reported the strings the case is about, then the answers.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/entry_points.h>
+
+#include "../../gl/CapabilityRules.h"
+#include "GLTest.h"
+
+namespace qvGL::test {
+namespace {
+
+using detail::capabilityName;
+using detail::kCapabilityCount;
+
+enum class Conduit { Any, Set, Unset };
+
+struct MesaCase {
+    const char* name;
+    // What the context must report for the case to mean anything.
+    const char* versionPrefix;  // null: any
+    const char* vendor;         // null: any
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+    Conduit conduit;
+    bool firstCallWithoutContext;
+    // What it shows.
+    int versionCode;
+    std::vector<GLExtension> answerTrue;
+    std::vector<GLExtension> answerFalse;
+};
+
+std::vector<GLExtension> allMembersBut(std::vector<GLExtension> excluded) {
+    std::vector<GLExtension> members;
+    for (int index = 0; index < kCapabilityCount; ++index) {
+        auto member = static_cast<GLExtension>(index);
+        bool skip = false;
+        for (GLExtension e : excluded) skip = skip || e == member;
+        if (!skip) members.push_back(member);
+    }
+    return members;
+}
+
+const std::vector<MesaCase>& mesaCases() {
+    static const std::vector<MesaCase> cases = {
+        {"llvmpipe", nullptr, nullptr,
+         {"GL_EXT_framebuffer_object", "GL_EXT_framebuffer_blit", "GL_EXT_stencil_two_side", "GL_ARB_texture_rectangle",
+          "GL_EXT_blend_color"},
+         {"GL_FS_conduit"}, Conduit::Any, false,
+         14, allMembersBut({kFSConduit}), {kFSConduit}},
+        {"gl30_without_multisample_strings", "3.0", nullptr, {},
+         {"ARB_texture_multisample", "EXT_texture_multisample", "ARB_framebuffer_multisample",
+          "EXT_framebuffer_multisample"},
+         Conduit::Any, false,
+         9, {kFramebufferMultisample}, {kTextureMultisample}},
+        {"gl13_without_legacy_strings", "1.3", nullptr, {"GL_ARB_framebuffer_object"},
+         {"ARB_multitexture", "GL_ARB_texture_cube_map", "GL_EXT_texture_cube_map", "ARB_depth_texture",
+          "EXT_framebuffer_object"},
+         Conduit::Any, false,
+         4, {kMultitexture, kTextureCubeMap}, {kDepthTexture, kFramebufferObject}},
+        {"gl20_without_shader_strings", "2.0", nullptr, {},
+         {"GL_ARB_shader_objects", "GL_ARB_vertex_shader", "GL_ARB_fragment_shader",
+          "GL_ARB_texture_non_power_of_two", "GL_ARB_vertex_program"},
+         Conduit::Any, false,
+         7, {kShaderObjects, kTextureNonPowerOfTwo, kVertexProgram}, {}},
+        {"gl15_two_shader_strings", "1.5", nullptr, {"GL_ARB_shader_objects", "GL_ARB_vertex_shader"},
+         {"GL_ARB_fragment_shader"}, Conduit::Any, false,
+         6, {kVertexBufferObject}, {kShaderObjects}},
+        {"conduit_enabled", nullptr, nullptr, {"GL_FS_conduit"}, {}, Conduit::Set, false,
+         14, {kFSConduit}, {}},
+        {"conduit_disabled", nullptr, nullptr, {"GL_FS_conduit"}, {}, Conduit::Unset, false,
+         14, {}, {kFSConduit}},
+        {"vmware_mixed_case", nullptr, "vMwArE", {"GL_EXT_framebuffer_object"}, {}, Conduit::Any, false,
+         14, {}, allMembersBut({})},
+        {"vmware_trailing_text", nullptr, "VMware, Inc.", {"GL_EXT_framebuffer_object"}, {"GL_FS_conduit"},
+         Conduit::Any, false,
+         14, allMembersBut({kFSConduit}), {kFSConduit}},
+        // A query with nothing current gets no strings: the harmless answer.
+        {"no_context", nullptr, nullptr, {"GL_EXT_framebuffer_object"}, {}, Conduit::Any, true,
+         1, {}, allMembersBut({})},
+    };
+    return cases;
+}
+
+const MesaCase* selectedCase() {
+    const char* wanted = std::getenv("QVGL_CAPS_CASE");
+    if (!wanted) wanted = "llvmpipe";
+    for (const MesaCase& c : mesaCases()) {
+        if (std::strcmp(c.name, wanted) == 0) return &c;
+    }
+    return nullptr;
+}
+
+std::string glString(GLenum name) {
+    const GLubyte* text = qv_glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+using Answers = std::vector<bool>;
+
+Answers askAll() {
+    Answers answers;
+    for (int index = 0; index < kCapabilityCount; ++index) {
+        answers.push_back(extensionExists(static_cast<GLExtension>(index)));
+    }
+    return answers;
+}
+
+class CapabilitiesGLTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (IsSkipped()) return;
+        case_ = selectedCase();
+        ASSERT_NE(case_, nullptr) << "QVGL_CAPS_CASE names no case";
+        checkPreconditions();
+    }
+
+    // The first call of the process, made as the case wants it.
+    const Answers& firstAnswers() {
+        static const Answers answers = [this] {
+            if (case_->firstCallWithoutContext) HeadlessContext::releaseCurrent();
+            Answers first = askAll();
+            EXPECT_TRUE(context().makeCurrent());
+            return first;
+        }();
+        return answers;
+    }
+
+    void expectAnswers(const Answers& answers) {
+        for (GLExtension member : case_->answerTrue) {
+            EXPECT_TRUE(answers[member]) << case_->name << ": " << capabilityName(member);
+        }
+        for (GLExtension member : case_->answerFalse) {
+            EXPECT_FALSE(answers[member]) << case_->name << ": " << capabilityName(member);
+        }
+    }
+
+    const MesaCase* case_ = nullptr;
+
+private:
+    void checkPreconditions() {
+        std::string version = glString(GL_VERSION);
+        std::string vendor = glString(GL_VENDOR);
+        std::string extensions = glString(GL_EXTENSIONS);
+        if (case_->versionPrefix) {
+            ASSERT_EQ(version.compare(0, std::strlen(case_->versionPrefix), case_->versionPrefix), 0)
+                << "Mesa reports GL_VERSION \"" << version << "\"; check the case's environment";
+        }
+        if (case_->vendor) {
+            ASSERT_EQ(vendor, case_->vendor) << "check the case's force_gl_vendor";
+        }
+        for (const char* name : case_->present) {
+            ASSERT_NE(extensions.find(name), std::string::npos) << "Mesa no longer reports " << name;
+        }
+        for (const char* name : case_->absent) {
+            ASSERT_EQ(extensions.find(name), std::string::npos) << "Mesa still reports " << name;
+        }
+        bool conduit = std::getenv("TOLVEN_ENABLE_CONDUIT") != nullptr;
+        if (case_->conduit == Conduit::Set) {
+            ASSERT_TRUE(conduit) << "TOLVEN_ENABLE_CONDUIT must be set";
+        } else if (case_->conduit == Conduit::Unset) {
+            ASSERT_FALSE(conduit) << "TOLVEN_ENABLE_CONDUIT must be unset";
+        }
+    }
+};
+
+TEST_F(CapabilitiesGLTest, AnswersFollowTheContextsStrings) {
+    expectAnswers(firstAnswers());
+    EXPECT_EQ(detail::getGLVersionCode(), case_->versionCode);
+}
+
+// What is provable in one process: after the first call, neither another
+// context nor no context at all changes an answer. With nothing current a
+// fresh query would get no strings and answer all false, so unchanged
+// answers there show that the strings are not asked again; in the no-context
+// case the first answers stay false although the context now current offers
+// the features.
+TEST_F(CapabilitiesGLTest, AnswersStayFixedAfterTheFirstCall) {
+    const Answers first = firstAnswers();
+    const bool vmware = detail::isVMwareRenderer();
+
+    HeadlessContext other(contextOptions());
+    ASSERT_TRUE(other.valid()) << other.error();
+    EXPECT_EQ(askAll(), first) << "with a second context current";
+
+    HeadlessContext::releaseCurrent();
+    EXPECT_EQ(askAll(), first) << "with no context current";
+    EXPECT_EQ(detail::getGLVersionCode(), case_->versionCode);
+    EXPECT_EQ(detail::isVMwareRenderer(), vmware);
+
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_EQ(askAll(), first) << "with the first context current again";
+}
+
+TEST_F(CapabilitiesGLTest, ValueOutsideTheMembersAnswersFalse) {
+    firstAnswers();
+    EXPECT_FALSE(extensionExists(static_cast<GLExtension>(kCapabilityCount)));
+    EXPECT_FALSE(extensionExists(static_cast<GLExtension>(-1)));
+    EXPECT_FALSE(extensionExists(static_cast<GLExtension>(1000)));
+}
+
+}  // namespace
+}  // namespace qvGL::test

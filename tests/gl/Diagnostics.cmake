@@ -1,0 +1,1 @@
+qvgl_add_test(DiagnosticsTest SOURCES DiagnosticsTest.cpp LABELS unit)
