@@ -4,4 +4,9 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/gl/Extensions.h>
 #include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/DeepMatrixStack.h>
 #include <qvGL/gl/Diagnostics.h>
+#include <qvGL/fbo/FrameBufferObject.h>
+#include <qvGL/shader/ShaderFunctions.h>
+#include <qvGL/shader/ShaderObject.h>
+#include <qvGL/shader/ShaderProgram.h>

@@ -35,12 +35,6 @@ void releaseFramebuffer(unsigned int& name, bool release) {
     name = 0;
 }
 
-void attachRenderbuffer(unsigned int name, bool depthAndStencil) {
-    qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, name);
-    if (depthAndStencil)
-        qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, name);
-}
-
 // Error flags are few; the bound only guards against a driver that never
 // stops reporting one (a lost context).
 void clearGLErrors() {
@@ -259,28 +253,28 @@ void FrameBufferObject::useTexture(int which) {
 
 void FrameBufferObject::resetViewport() { qv_glViewport(0, 0, width, height); }
 
-void FrameBufferObject::createRenderbuffer(unsigned int& name, unsigned int format, bool depthAndStencil) {
+void FrameBufferObject::createRenderbuffer(unsigned int& name, unsigned int format, AttachmentPoints points) {
     qv_glGenRenderbuffersEXT(1, &name);
     qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, name);
     qv_glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, format, width, height);
-    attachRenderbuffer(name, depthAndStencil);
+    for (unsigned int point : points)
+        qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, point, GL_RENDERBUFFER_EXT, name);
 }
 
-void FrameBufferObject::createDepthRenderBuffer() { createRenderbuffer(depthRB, GL_DEPTH_COMPONENT24, false); }
+void FrameBufferObject::createDepthRenderBuffer() {
+    createRenderbuffer(depthRB, GL_DEPTH_COMPONENT24, {GL_DEPTH_ATTACHMENT_EXT});
+}
 
 void FrameBufferObject::createStencilRenderBuffer() {
-    qv_glGenRenderbuffersEXT(1, &stencilRB);
-    qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, stencilRB);
-    qv_glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_STENCIL_INDEX8_EXT, width, height);
-    qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, stencilRB);
+    createRenderbuffer(stencilRB, GL_STENCIL_INDEX8_EXT, {GL_STENCIL_ATTACHMENT_EXT});
 }
 
 void FrameBufferObject::createDepthStencilRenderBuffer() {
-    createRenderbuffer(depthStencilRB, GL_DEPTH24_STENCIL8_EXT, true);
+    createRenderbuffer(depthStencilRB, GL_DEPTH24_STENCIL8_EXT, {GL_DEPTH_ATTACHMENT_EXT, GL_STENCIL_ATTACHMENT_EXT});
 }
 
 void FrameBufferObject::createDepthTexture(unsigned int& name, unsigned int format, unsigned int pixelFormat,
-                                           unsigned int pixelType, bool depthAndStencil) {
+                                           unsigned int pixelType, AttachmentPoints points) {
     qv_glGenTextures(1, &name);
     qv_glBindTexture(textureTarget, name);
     if (hasSamplerState()) qv_glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -289,20 +283,19 @@ void FrameBufferObject::createDepthTexture(unsigned int& name, unsigned int form
     } else {
         qv_glTexImage2D(textureTarget, 0, format, width, height, 0, pixelFormat, pixelType, nullptr);
     }
-    qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, textureTarget, name, 0);
-    if (depthAndStencil)
-        qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, textureTarget, name, 0);
+    for (unsigned int point : points) qv_glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, point, textureTarget, name, 0);
 }
 
 // 24-bit depth like the depth render buffers, so that the resolve blit from
 // the GL_DEPTH_COMPONENT24 multisample render buffer finds matching formats.
 void FrameBufferObject::createDepthBufferWithTexture() {
-    createDepthTexture(depthTexture, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, false);
+    createDepthTexture(depthTexture, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                       {GL_DEPTH_ATTACHMENT_EXT});
 }
 
 void FrameBufferObject::createDepthStencilTextureRenderBuffer() {
     createDepthTexture(depthStencilTexture, GL_DEPTH24_STENCIL8_EXT, GL_DEPTH_STENCIL_EXT, GL_UNSIGNED_INT_24_8_EXT,
-                       true);
+                       {GL_DEPTH_ATTACHMENT_EXT, GL_STENCIL_ATTACHMENT_EXT});
 }
 
 unsigned int FrameBufferObject::getDepthRB(FrameBufferObject& other) {
@@ -386,26 +379,25 @@ bool FrameBufferObject::initMS() {
 }
 
 void FrameBufferObject::createMultisampleRenderbuffer(unsigned int& name, unsigned int format,
-                                                      bool depthAndStencil) {
+                                                      AttachmentPoints points) {
     qv_glGenRenderbuffersEXT(1, &name);
     qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, name);
     qv_glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, format, width, height);
-    attachRenderbuffer(name, depthAndStencil);
+    for (unsigned int point : points)
+        qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, point, GL_RENDERBUFFER_EXT, name);
 }
 
 void FrameBufferObject::createMultisampleColorRenderBuffer() {
-    qv_glGenRenderbuffersEXT(1, &msColorRB);
-    qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, msColorRB);
-    qv_glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, GL_RGBA8, width, height);
-    qv_glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, msColorRB);
+    createMultisampleRenderbuffer(msColorRB, GL_RGBA8, {GL_COLOR_ATTACHMENT0_EXT});
 }
 
 void FrameBufferObject::createMultisampleDepthRenderBuffer() {
-    createMultisampleRenderbuffer(msDepthRB, GL_DEPTH_COMPONENT24, false);
+    createMultisampleRenderbuffer(msDepthRB, GL_DEPTH_COMPONENT24, {GL_DEPTH_ATTACHMENT_EXT});
 }
 
 void FrameBufferObject::createMultisampleDepthStencilRenderBuffer() {
-    createMultisampleRenderbuffer(msDepthStencilRB, GL_DEPTH24_STENCIL8_EXT, true);
+    createMultisampleRenderbuffer(msDepthStencilRB, GL_DEPTH24_STENCIL8_EXT,
+                                  {GL_DEPTH_ATTACHMENT_EXT, GL_STENCIL_ATTACHMENT_EXT});
 }
 
 void FrameBufferObject::blitMultisampleRBsToRBsWithTextures() {

@@ -5,6 +5,8 @@
 #include <qvGL/base/Export.h>
 #include <qvGL/base/Reference.h>
 
+#include <initializer_list>
+
 namespace qvGL {
 
 // Every operation needs a current context whose entry points are resolved;
@@ -91,10 +93,13 @@ public:
     // as this object's depth attachment; kind is SHARED_DEPTH_RB or
     // SHARED_DEPTH_TEXTURE, the second argument has no effect. Refused (false,
     // no GL call) for another kind or when this object already has a depth
-    // source. False also when other has no depth buffer of the kind asked for,
-    // on a GL error, or when the frame buffer is then incomplete; the earlier
-    // depth attachment is then put back. The frame-buffer binding and both
-    // enabled states end as they were. The lender keeps ownership.
+    // source. False, with the depth attachment unchanged, when other has no
+    // depth buffer of the kind to be attached (always a render buffer in the
+    // render-buffer multisample mode), on a GL error, or when the frame buffer
+    // would be incomplete (reported on the debug channel; the earlier depth
+    // attachment is put back). The attachment lands in the frame buffer that
+    // enable() binds. The frame-buffer binding and both enabled states end as
+    // they were; the lender keeps ownership.
     bool attachSharedRenderBuffer(FrameBufferObject& other, int, int kind);
     // Forgets the borrowed depth buffer (clearing whichever shared bit the type
     // holds) when kind is a sharing kind; no GL call.
@@ -122,10 +127,12 @@ private:
     void createMultisampleDepthStencilRenderBuffer();
     void blitMultisampleRBsToRBsWithTextures();
 
-    void createRenderbuffer(unsigned int& name, unsigned int format, bool depthAndStencil);
-    void createMultisampleRenderbuffer(unsigned int& name, unsigned int format, bool depthAndStencil);
+    // Attachment points in the order attached: depth before stencil.
+    using AttachmentPoints = std::initializer_list<unsigned int>;
+    void createRenderbuffer(unsigned int& name, unsigned int format, AttachmentPoints points);
+    void createMultisampleRenderbuffer(unsigned int& name, unsigned int format, AttachmentPoints points);
     void createDepthTexture(unsigned int& name, unsigned int format, unsigned int pixelFormat,
-                            unsigned int pixelType, bool depthAndStencil);
+                            unsigned int pixelType, AttachmentPoints points);
     bool hasSamplerState() const;
     bool holdsGLObjects() const;
     void ownNamesAlone();

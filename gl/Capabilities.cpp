@@ -38,9 +38,12 @@ bool conduitPresent() {
     return state.conduitPresent;
 }
 
-__attribute__((noinline, cold)) void detectOnFirstCall() {
+// The vendor is asked for here too, after the other two strings, so that
+// later calls need only the VMware answer, not its pending marker.
+__attribute__((noinline, cold)) void answerOnFirstCall() {
     detectExtensions();
     state.detectionPending = false;
+    isVMwareRenderer();
 }
 
 __attribute__((noinline, cold)) void findVendor() {
@@ -70,8 +73,8 @@ bool isVMwareRenderer() {
 
 bool extensionExists(GLExtension extension) {
     using namespace detail;
-    if (state.detectionPending) detectOnFirstCall();
-    if (isVMwareRenderer()) return false;
+    if (state.detectionPending) answerOnFirstCall();
+    if (state.vmwareAnswer) return false;
     auto index = static_cast<unsigned>(extension);
     return index < static_cast<unsigned>(kCapabilityCount) && state.flags[index];
 }

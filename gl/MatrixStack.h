@@ -1,34 +1,12 @@
 #pragma once
-// Drop-in replacements for glPushMatrix and glPopMatrix whose modelview and
-// projection stacks go on far past the driver's own depth.
-//
-// The first call of either function fixes the home context (the one current
-// then) and reads the driver's stack depths. In the home context:
-// - GL_MODELVIEW and GL_PROJECTION: a push uses the driver's stack while it
-//   has room (its top level is kept free) and beyond that saves the current
-//   matrix in the library (glGetDoublev), leaving the driver's stack and the
-//   current matrix alone; the matching pop loads it back (glLoadMatrixd), or
-//   calls glPopMatrix for a level on the driver's stack. Past the driver's
-//   depth each stack holds up to kMaxSavedLevels more levels; a push beyond
-//   that is ignored, reported once on qvGL::debugChannel(), and so is its pop.
-//   A pop at the base level calls glPopMatrix, so the driver reports the
-//   underflow, and the library's count stays at the base.
-// - GL_TEXTURE: glPushMatrix / glPopMatrix.
-// - Any other mode (GL_COLOR): no call beyond reading GL_MATRIX_MODE.
-// In any other context both are glPushMatrix / glPopMatrix and count nothing.
-// Every push must be matched by a pop in the same context and matrix mode.
-// Neither changes a binding or the matrix mode.
+// The state behind qvGLPushMatrix and qvGLPopMatrix (declared, with what they
+// do, in DeepMatrixStack.h). Internal to the library and its tests.
 
-#include <qvGL/base/Export.h>
+#include <qvGL/gl/DeepMatrixStack.h>
 #include <qvGL/gl/entry_points.h>
 
 #include <array>
 #include <vector>
-
-extern "C" {
-QVGL_API void qvGLPushMatrix(void);
-QVGL_API void qvGLPopMatrix(void);
-}
 
 namespace qvGL {
 

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Extensions.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "HeadlessContext.h"
+#include "../gl/CapabilityRules.h"
 #include "../gl/SlotTable.h"
 
 namespace {
@@ -60,6 +62,19 @@ int main(int argc, char** argv) {
     std::printf("GL_VENDOR:   %s\n", glString(GL_VENDOR));
     std::printf("GL_RENDERER: %s\n", glString(GL_RENDERER));
     std::printf("GL_VERSION:  %s\n", glString(GL_VERSION));
+
+    // The first question fixes the capability answers for the process.
+    bool answers[qvGL::detail::kCapabilityCount];
+    for (int i = 0; i < qvGL::detail::kCapabilityCount; ++i) {
+        answers[i] = qvGL::extensionExists(static_cast<qvGL::GLExtension>(i));
+    }
+    std::printf("version code: %d\n", qvGL::detail::getGLVersionCode());
+    std::printf("\ncapabilities%s:\n",
+                qvGL::detail::isVMwareRenderer() ? " (VMware vendor: every answer is forced to false)" : "");
+    for (int i = 0; i < qvGL::detail::kCapabilityCount; ++i) {
+        std::printf("  %2d %-24s %s\n", i, qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)),
+                    answers[i] ? "yes" : "no");
+    }
 
     constexpr LookupSource kSources[] = {LookupSource::ExportTable, LookupSource::WindowSystem,
                                          LookupSource::WindowSystemEXT, LookupSource::WindowSystemARB,

@@ -7,3 +7,10 @@ qvgl_add_test(FrameBufferObjectGLTest_renderbufferMultisample SOURCES FrameBuffe
 qvgl_add_test(FrameBufferObjectGLTest_noMultisample SOURCES FrameBufferObjectGLTest.cpp LABELS gl
   ENVIRONMENT MESA_GL_VERSION_OVERRIDE=2.1
   "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_multisample -GL_EXT_framebuffer_multisample -GL_EXT_framebuffer_multisample_blit_scaled")
+
+if(TARGET fakegl)
+  qvgl_add_test(FrameBufferObjectFakeTest SOURCES FrameBufferObjectFakeTest.cpp LABELS fake FAKEGL fakegl)
+  if(COMMAND fakegl_link_objects_once)
+    fakegl_link_objects_once(FrameBufferObjectFakeTest)
+  endif()
+endif()

@@ -25,3 +25,5 @@ qvgl_capability_case(conduit_disabled MESA_EXTENSION_OVERRIDE=+GL_FS_conduit)
 qvgl_capability_case(vmware_mixed_case force_gl_vendor=vMwArE)
 qvgl_capability_case(vmware_trailing_text "force_gl_vendor=VMware, Inc.")
 qvgl_capability_case(no_context)
+
+qvgl_add_test(CapabilitiesFakeTest SOURCES CapabilitiesFakeTest.cpp LABELS fake FAKEGL fakegl)

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "../../gl/CapabilityRules.h"
+#include <qvGL/gl/CapabilityRules.h>
 
 namespace qvGL::test {
 namespace {

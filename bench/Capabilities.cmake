@@ -1,0 +1,1 @@
+qvgl_add_benchmark(CapabilitiesBench SOURCES CapabilitiesBench.cpp)

@@ -1,0 +1,67 @@
+// What a capability question costs once answered, and what the first call
+// does on llvmpipe: three string queries, then the rules over its ~7.8 KB
+// extension string. (The first call itself runs once per process, so its two
+// halves are measured apart, each repeatedly.)
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/CapabilityRules.h>
+#include <qvGL/gl/entry_points.h>
+
+#include "HeadlessContext.h"
+
+namespace {
+
+qvGL::test::HeadlessContext& context() {
+    static auto* made = new qvGL::test::HeadlessContext();
+    return *made;
+}
+
+bool ready(benchmark::State& state) {
+    if (context().valid() && context().makeCurrent()) return true;
+    state.SkipWithError(context().valid() ? "cannot make the context current" : context().error().c_str());
+    return false;
+}
+
+const char* glString(GLenum name) { return reinterpret_cast<const char*>(qv_glGetString(name)); }
+
+void BM_ExtensionExists_Answered(benchmark::State& state) {
+    if (!ready(state)) return;
+    qvGL::extensionExists(qvGL::kMultitexture);  // the first call, outside the timing
+    unsigned index = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qvGL::extensionExists(static_cast<qvGL::GLExtension>(index++ & 15u)));
+    }
+}
+
+void BM_FirstCall_StringQueries(benchmark::State& state) {
+    if (!ready(state)) return;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(glString(GL_EXTENSIONS));
+        benchmark::DoNotOptimize(glString(GL_VERSION));
+        benchmark::DoNotOptimize(glString(GL_VENDOR));
+    }
+}
+
+void BM_FirstCall_Rules(benchmark::State& state) {
+    if (!ready(state)) return;
+    const char* extensions = glString(GL_EXTENSIONS);
+    const char* version = glString(GL_VERSION);
+    const char* vendor = glString(GL_VENDOR);
+    state.counters["extension_bytes"] = static_cast<double>(extensions ? std::strlen(extensions) : 0);
+    for (auto _ : state) {
+        int code = qvGL::detail::versionCodeOf(version);
+        benchmark::DoNotOptimize(qvGL::detail::capabilityFlagsOf(code, extensions, false));
+        benchmark::DoNotOptimize(qvGL::detail::isVMwareVendor(vendor));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ExtensionExists_Answered);
+BENCHMARK(BM_FirstCall_StringQueries);
+BENCHMARK(BM_FirstCall_Rules);
+BENCHMARK_MAIN();

@@ -1,0 +1,1 @@
+qvgl_add_benchmark(FrameBufferObjectBench SOURCES FrameBufferObjectBench.cpp)

@@ -1,0 +1,1 @@
+qvgl_add_benchmark(MatrixStackBench SOURCES MatrixStackBench.cpp)

@@ -1,0 +1,1 @@
+qvgl_add_benchmark(ShaderProgramBench SOURCES ShaderProgramBench.cpp)
