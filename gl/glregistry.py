@@ -148,6 +148,33 @@ def load_table(path, commands, gl11):
     return entries
 
 
+def write_if_changed(out_dir, rel, text):
+    """Writes a generated file, leaving an unchanged one untouched so that its
+    dependents are not rebuilt."""
+    path = os.path.join(out_dir, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as old:
+            if old.read() == text:
+                return
+    with open(path, "w", encoding="utf-8") as new:
+        new.write(text)
+
+
+def main(generate, description):
+    """The command line both generators share."""
+    import argparse
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--registry", default=DEFAULT_REGISTRY)
+    parser.add_argument("--table", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    try:
+        generate(args.registry, args.table, args.out)
+    except GenerationError as err:
+        fail(err)
+
+
 def fail(err):
     sys.stderr.write(f"{os.path.basename(sys.argv[0])}: error: {err}\n")
     sys.exit(1)
