@@ -8,9 +8,4 @@ qvgl_add_test(FrameBufferObjectGLTest_noMultisample SOURCES FrameBufferObjectGLT
   ENVIRONMENT MESA_GL_VERSION_OVERRIDE=2.1
   "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_multisample -GL_EXT_framebuffer_multisample -GL_EXT_framebuffer_multisample_blit_scaled")
 
-if(TARGET fakegl)
-  qvgl_add_test(FrameBufferObjectFakeTest SOURCES FrameBufferObjectFakeTest.cpp LABELS fake FAKEGL fakegl)
-  if(COMMAND fakegl_link_objects_once)
-    fakegl_link_objects_once(FrameBufferObjectFakeTest)
-  endif()
-endif()
+qvgl_add_test(FrameBufferObjectFakeTest SOURCES FrameBufferObjectFakeTest.cpp LABELS fake FAKEGL fakegl)

@@ -9,52 +9,23 @@
 #include <vector>
 
 #include <qvGL/fbo/FrameBufferObject.h>
-#include <qvGL/gl/Diagnostics.h>
-#include <qvGL/gl/Extensions.h>
 #include <qvGL/gl/entry_points.h>
 
+#include "../support/ChannelCapture.h"
 #include "FakeDriverTest.h"
 
 namespace qvGL::test {
 namespace {
 
+using fakegl::callNames;
 using FBO = FrameBufferObject;
-
-// Collects the debug channel's text while it lives.
-class ChannelCapture {
-public:
-    ChannelCapture() {
-        debugChannel().setSink([this](const char* message) { text_ += message; });
-        debugChannel().enable(true);
-    }
-    ~ChannelCapture() {
-        debugChannel().enable(false);
-        debugChannel().setSink({});
-    }
-    const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
-
-private:
-    std::string text_;
-};
-
-std::vector<std::string> callNames() {
-    std::vector<std::string> names;
-    for (const fakegl::Call& call : fakegl::calls()) names.push_back(call.name);
-    return names;
-}
-
 using Names = std::vector<std::string>;
 
 // A GL 4.5 driver with multisample textures; the capability answers, fixed at
 // the first question in the process, are the same whichever test asks first.
-class FrameBufferObjectFakeTest : public fakegl::FakeDriverTest {
+class FrameBufferObjectFakeTest : public fakegl::ResolvedDriverTest {
 protected:
-    void SetUp() override {
-        FakeDriverTest::SetUp();
-        if (HasFatalFailure()) return;
-        fakegl::setCurrent(fakegl::Binding::EGL);
-        fakegl::offerAll();
+    void scriptDriver() override {
         fakegl::setString(GL_VENDOR, "Fake");
         fakegl::setString(GL_VERSION, "4.5 Fake");
         fakegl::setString(GL_EXTENSIONS,
@@ -63,8 +34,6 @@ protected:
         fakegl::setInteger(GL_MAX_RENDERBUFFER_SIZE_EXT, 4096);
         fakegl::setInteger(GL_MAX_SAMPLES_EXT, 4);
         ASSERT_TRUE(fakegl::setResult("glCheckFramebufferStatusEXT", GL_FRAMEBUFFER_COMPLETE_EXT));
-        qvGL::initializeExtensions();
-        fakegl::clearRecords();
     }
 };
 

@@ -10,14 +10,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/Capabilities.h>
-#include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>
 
+#include "ChannelCapture.h"
 #include "GLTest.h"
 
 namespace qvGL::test {
@@ -40,30 +41,6 @@ constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kYellow{255, 255, 0, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
-
-// Collects the debug channel's text while it lives.
-class ChannelCapture {
-public:
-    ChannelCapture() {
-        debugChannel().setSink([this](const char* message) { text_ += message; });
-        debugChannel().enable(true);
-    }
-    ~ChannelCapture() {
-        debugChannel().enable(false);
-        debugChannel().setSink({});
-    }
-    const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
-
-private:
-    std::string text_;
-};
-
-GLint integer(GLenum pname) {
-    GLint value = 0;
-    qv_glGetIntegerv(pname, &value);
-    return value;
-}
 
 GLuint boundFramebuffer() { return static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING_EXT)); }
 
@@ -164,9 +141,15 @@ void fillLowerRightTriangle(float z) {
     qv_glEnd();
 }
 
-void clearTo(Rgba c) {
+void clearTo(Rgba c, GLbitfield buffers = GL_COLOR_BUFFER_BIT) {
     qv_glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-    qv_glClear(GL_COLOR_BUFFER_BIT);
+    qv_glClear(buffers);
+}
+
+// The depth to the far plane, so that anything drawn passes GL_LESS.
+void clearColourAndDepthTo(Rgba c) {
+    qv_glClearDepth(1.0);
+    clearTo(c, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 template <class Texel>
@@ -199,6 +182,21 @@ Image<float> depthTexels(FBO& target, int which) {
     return boundTextureLevel<float>(0, GL_DEPTH_COMPONENT, GL_FLOAT);
 }
 
+// Compares each texel with expected(x, y), which gives no colour for a texel
+// it leaves unchecked; reports the first few that differ.
+template <class Expected>
+void expectTexels(const Image<Rgba>& image, Expected expected) {
+    int wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::optional<Rgba> want = expected(x, y);
+            if (want && !(image.at(x, y) == *want) && wrong++ < 5)
+                ADD_FAILURE() << "texel " << x << ", " << y << " is " << image.at(x, y) << ", not " << *want;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // Texels strictly between black and white: a single-sample edge has none.
 int blendedTexels(const Image<Rgba>& image) {
     return static_cast<int>(std::count_if(image.texels.begin(), image.texels.end(),
@@ -207,16 +205,34 @@ int blendedTexels(const Image<Rgba>& image) {
 
 // The lower-right triangle, away from its edge: white below, black above.
 void expectSolidAwayFromTheDiagonal(const Image<Rgba>& image) {
-    int wrong = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (std::abs(x - y) <= 1) continue;
-            const Rgba expected = x > y ? kWhite : kBlack;
-            if (!(image.at(x, y) == expected) && wrong++ < 5)
-                ADD_FAILURE() << "texel " << x << ", " << y << " is " << image.at(x, y) << ", not " << expected;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    expectTexels(image, [](int x, int y) -> std::optional<Rgba> {
+        if (std::abs(x - y) <= 1) return std::nullopt;
+        return x > y ? kWhite : kBlack;
+    });
+}
+
+// A borrow of `kind` that fails leaves the borrower as it was: its type, its
+// own depth buffer, complete, and nothing bound. `report` is the channel's text.
+void expectBorrowRefused(FBO& borrower, FBO& lender, int kind, int borrowerType, const char* report) {
+    const TargetObjects before = objectsOf(borrower);
+    ChannelCapture capture;
+
+    EXPECT_FALSE(borrower.attachSharedRenderBuffer(lender, 0, kind));
+    EXPECT_EQ(capture.text(), report);
+    EXPECT_EQ(borrower.getType(), borrowerType);
+    EXPECT_EQ(boundFramebuffer(), 0u) << "neither target is left bound";
+    EXPECT_EQ(objectsOf(borrower).depth, before.depth);
+    EXPECT_EQ(boundFramebuffer(), 0u) << "after the look at its attachments";
+    borrower.enable();
+    EXPECT_EQ(qv_glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+    borrower.disable();
+}
+
+// The sample count of the multisample texture bound now.
+GLint boundMultisampleTextureSamples() {
+    GLint samples = 0;
+    qv_glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &samples);
+    return samples;
 }
 
 enum class Mode { kTextures, kRenderbuffers, kNone };
@@ -227,7 +243,32 @@ Mode contextMode() {
     return Mode::kNone;
 }
 
+// Why a process whose context is in another mode skips the tests of `mode`.
+const char* skipReason(Mode mode) {
+    switch (mode) {
+    case Mode::kTextures:
+        return "this context has no multisample textures";
+    case Mode::kRenderbuffers:
+        return "needs multisample render buffers and blits without multisample textures "
+               "(MESA_GL_VERSION_OVERRIDE=3.0, GL_ARB_texture_multisample removed)";
+    case Mode::kNone:
+        return "this context has a multisample mode (the GL 2.1 process has none)";
+    }
+    return "";
+}
+
 class FrameBufferObjectGLTest : public GLTest {};
+
+// The tests of one multisample mode, which run only where the context has it.
+template <Mode kMode>
+class ModeGLTest : public FrameBufferObjectGLTest {
+protected:
+    void SetUp() override {
+        FrameBufferObjectGLTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (contextMode() != kMode) GTEST_SKIP() << skipReason(kMode);
+    }
+};
 
 TEST_F(FrameBufferObjectGLTest, ColourTargetHoldsExactlyThePatternDrawnAndLeavesTheWindowAlone) {
     ASSERT_TRUE(isFBOSupported());
@@ -250,15 +291,9 @@ TEST_F(FrameBufferObjectGLTest, ColourTargetHoldsExactlyThePatternDrawnAndLeaves
     const Image<Rgba> image = colourTexels(target);
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
-    int wrong = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgba expected = y >= 18 ? kGreen : x < 20 ? kRed : kBlue;
-            if (!(image.at(x, y) == expected) && wrong++ < 5)
-                ADD_FAILURE() << "texel " << x << ", " << y << " is " << image.at(x, y) << ", not " << expected;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    expectTexels(image, [](int x, int y) -> std::optional<Rgba> {
+        return y >= 18 ? kGreen : x < 20 ? kRed : kBlue;
+    });
 
     qv_glViewport(0, 0, 64, 64);
     const std::vector<unsigned char> window = readPixels(0, 0, 64, 64);
@@ -307,9 +342,7 @@ TEST_F(FrameBufferObjectGLTest, BorrowedDepthBufferHidesWhatTheLenderDrewInFront
         qv_glDepthFunc(GL_LESS);
         lender.enable();
         lender.resetViewport();
-        qv_glClearColor(0, 0, 0, 1);
-        qv_glClearDepth(1.0);
-        qv_glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearColourAndDepthTo(kBlack);
         fillRect(-1.0f, -1.0f, 0.0f, 1.0f, -0.5f, kRed);  // near, left half
         lender.disable();
 
@@ -384,17 +417,8 @@ TEST_F(FrameBufferObjectGLTest, DepthStencilBorrowerGetsItsOwnDepthBackWhenTheDr
     FBO borrower(FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_RB, 16, 16, false, false);
     ASSERT_TRUE(lender.init());
     ASSERT_TRUE(borrower.init());
-    const TargetObjects before = objectsOf(borrower);
-    ChannelCapture capture;
-
-    EXPECT_FALSE(borrower.attachSharedRenderBuffer(lender, 0, FBO::SHARED_DEPTH_RB));
-    EXPECT_EQ(capture.text(), "GL_FRAMEBUFFER_UNSUPPORTED_EXT\n");
-    EXPECT_EQ(borrower.getType(), FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_RB);
-    EXPECT_EQ(boundFramebuffer(), 0u);
-    EXPECT_EQ(objectsOf(borrower).depth, before.depth);
-    borrower.enable();
-    EXPECT_EQ(qv_glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
-    borrower.disable();
+    expectBorrowRefused(borrower, lender, FBO::SHARED_DEPTH_RB, FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_RB,
+                        "GL_FRAMEBUFFER_UNSUPPORTED_EXT\n");
 }
 
 TEST_F(FrameBufferObjectGLTest, RefusedOrImpossibleBorrowChangesNothing) {
@@ -427,15 +451,7 @@ TEST_F(FrameBufferObjectGLTest, RefusedOrImpossibleBorrowChangesNothing) {
         FBO borrower(c.borrowerType, 16, 16, false, false);
         ASSERT_TRUE(lender.init());
         ASSERT_TRUE(borrower.init());
-        const TargetObjects before = objectsOf(borrower);
-        ChannelCapture capture;
-
-        EXPECT_FALSE(borrower.attachSharedRenderBuffer(lender, 0, c.kind));
-        EXPECT_EQ(capture.text(), "");
-        EXPECT_EQ(borrower.getType(), c.borrowerType);
-        EXPECT_EQ(boundFramebuffer(), 0u) << "neither target is left bound";
-        EXPECT_EQ(objectsOf(borrower).depth, before.depth);
-        EXPECT_EQ(boundFramebuffer(), 0u);
+        expectBorrowRefused(borrower, lender, c.kind, c.borrowerType, "");
     }
 }
 
@@ -718,14 +734,7 @@ TEST_F(FrameBufferObjectGLTest, ACopyTakenBeforeInitOwnsNothingMadeLater) {
 }
 
 // Mesa's default context: every texture attachment is a multisample texture.
-class FrameBufferObjectTextureMultisampleGLTest : public FrameBufferObjectGLTest {
-protected:
-    void SetUp() override {
-        FrameBufferObjectGLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (contextMode() != Mode::kTextures) GTEST_SKIP() << "this context has no multisample textures";
-    }
-};
+using FrameBufferObjectTextureMultisampleGLTest = ModeGLTest<Mode::kTextures>;
 
 // Averages the samples into a single-sample target, as a later pass would.
 void resolveInto(FBO& multisampled, FBO& single, int width, int height) {
@@ -753,9 +762,7 @@ TEST_F(FrameBufferObjectTextureMultisampleGLTest, RenderingReachesMultisampleTex
         SCOPED_TRACE(which);
         target.useTexture(which);
         EXPECT_NE(integer(GL_TEXTURE_BINDING_2D_MULTISAMPLE), 0);
-        GLint samples = 0;
-        qv_glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &samples);
-        EXPECT_EQ(samples, expectedSamples);
+        EXPECT_EQ(boundMultisampleTextureSamples(), expectedSamples);
     }
 
     target.enable();
@@ -779,9 +786,7 @@ TEST_F(FrameBufferObjectTextureMultisampleGLTest, SetTypeWithoutSampleBitsKeepsT
     target.setType(FBO::COLOR_TEXTURE | FBO::DEPTH_TEXTURE);
     ASSERT_TRUE(target.resize(16, 16));
     target.useTexture(FBO::DEPTH_TEXTURE);
-    GLint samples = 0;
-    qv_glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &samples);
-    EXPECT_EQ(samples, std::min(4, integer(GL_MAX_SAMPLES_EXT)));
+    EXPECT_EQ(boundMultisampleTextureSamples(), std::min(4, integer(GL_MAX_SAMPLES_EXT)));
 }
 
 TEST_F(FrameBufferObjectTextureMultisampleGLTest, SingleSampleRenderBuffersMakeItIncomplete) {
@@ -797,30 +802,14 @@ TEST_F(FrameBufferObjectTextureMultisampleGLTest, FailedBorrowGivesTheTargetItsO
     FBO lender(FBO::COLOR_TEXTURE | FBO::DEPTH_RB, 16, 16, false, false);
     ASSERT_TRUE(borrower.init());
     ASSERT_TRUE(lender.init());
-    const TargetObjects before = objectsOf(borrower);
-    ChannelCapture capture;
-
-    EXPECT_FALSE(borrower.attachSharedRenderBuffer(lender, 0, FBO::SHARED_DEPTH_RB));
-    EXPECT_EQ(capture.text(), "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE\n") << "a single-sample lender";
-    EXPECT_EQ(borrower.getType(), FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE | FBO::SAMPLES_4);
-    EXPECT_EQ(boundFramebuffer(), 0u);
-    EXPECT_EQ(objectsOf(borrower).depth, before.depth);
-    borrower.enable();
-    EXPECT_EQ(qv_glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
-    borrower.disable();
+    SCOPED_TRACE("a single-sample lender");
+    expectBorrowRefused(borrower, lender, FBO::SHARED_DEPTH_RB,
+                        FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE | FBO::SAMPLES_4,
+                        "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE\n");
 }
 
 // GL 3.0 without multisample textures: multisample render buffers, resolved by blits.
-class FrameBufferObjectRenderbufferMultisampleGLTest : public FrameBufferObjectGLTest {
-protected:
-    void SetUp() override {
-        FrameBufferObjectGLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (contextMode() != Mode::kRenderbuffers)
-            GTEST_SKIP() << "needs multisample render buffers and blits without multisample textures "
-                            "(MESA_GL_VERSION_OVERRIDE=3.0, GL_ARB_texture_multisample removed)";
-    }
-};
+using FrameBufferObjectRenderbufferMultisampleGLTest = ModeGLTest<Mode::kRenderbuffers>;
 
 TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, DisableResolvesColourAndDepthIntoTheTextures) {
     struct Case {
@@ -843,9 +832,7 @@ TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, DisableResolvesColourAndD
         target.resetViewport();
         EXPECT_EQ(integer(GL_SAMPLES), expectedSamples) << "rendering goes to the multisample buffers";
         qv_glEnable(GL_DEPTH_TEST);
-        qv_glClearColor(0, 0, 0, 1);
-        qv_glClearDepth(1.0);
-        qv_glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearColourAndDepthTo(kBlack);
         fillLowerRightTriangle(0.0f);  // window depth 0.5
         qv_glDisable(GL_DEPTH_TEST);
         target.disable();
@@ -886,15 +873,7 @@ TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, RenderBufferTypeFailsOnly
 }
 
 // A context with neither multisample mode.
-class FrameBufferObjectNoMultisampleGLTest : public FrameBufferObjectGLTest {
-protected:
-    void SetUp() override {
-        FrameBufferObjectGLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (contextMode() != Mode::kNone)
-            GTEST_SKIP() << "this context has a multisample mode (the GL 2.1 process has none)";
-    }
-};
+using FrameBufferObjectNoMultisampleGLTest = ModeGLTest<Mode::kNone>;
 
 TEST_F(FrameBufferObjectNoMultisampleGLTest, MultisampleRequestGivesAnOrdinaryTarget) {
     constexpr int kSize = 32;

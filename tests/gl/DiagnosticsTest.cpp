@@ -7,6 +7,8 @@
 
 #include <qvGL/gl/Diagnostics.h>
 
+#include "ChannelCapture.h"
+
 namespace qvGL::test {
 namespace {
 
@@ -14,13 +16,11 @@ TEST(DiagnosticsTest, OneChannelForTheProcess) {
     qvOS::DebugChannel& first = debugChannel();
     EXPECT_EQ(&first, &debugChannel());
 
-    std::vector<std::string> seen;
-    first.enable(true);
-    first.setSink([&seen](const char* message) { seen.emplace_back(message); });
-    debugChannel().print("%s %d\n", "seen", 1);
-    first.enable(false);
-    first.setSink({});
-    EXPECT_EQ(seen, std::vector<std::string>{"seen 1\n"});
+    // The capture takes hold of the channel through a later call; what the
+    // first reference prints must reach it.
+    ChannelCapture capture;
+    first.print("%s %d\n", "seen", 1);
+    EXPECT_EQ(capture.messages(), std::vector<std::string>{"seen 1\n"});
 }
 
 const char* blend(long long value) { return getBlendStr(static_cast<int>(value)); }

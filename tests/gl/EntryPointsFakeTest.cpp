@@ -11,7 +11,6 @@
 #include <functional>
 #include <vector>
 
-#include <qvGL/gl/Extensions.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "FakeDriverTest.h"
@@ -38,17 +37,7 @@ T* pointerBits(std::uintptr_t bits) {
     return reinterpret_cast<T*>(bits);
 }
 
-class EntryPointsFakeTest : public fakegl::FakeDriverTest {
-protected:
-    void SetUp() override {
-        FakeDriverTest::SetUp();
-        if (HasFatalFailure()) return;
-        fakegl::setCurrent(fakegl::Binding::EGL);
-        fakegl::offerAll();
-        qvGL::initializeExtensions();
-        fakegl::clearRecords();
-    }
-};
+using EntryPointsFakeTest = fakegl::ResolvedDriverTest;
 
 struct ForwardingCase {
     const char* label;

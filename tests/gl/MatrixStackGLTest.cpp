@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/MatrixStack.h>
 #include <qvGL/gl/entry_points.h>
-
 #include <qvGL/gl/platform.h>
+
+#include "ChannelCapture.h"
 #include "GLTest.h"
 
 namespace qvGL::test {
@@ -31,12 +31,6 @@ Matrix levelMatrix(GLenum mode, int level) {
     double sign = mode == GL_PROJECTION ? -1.0 : 1.0;
     for (int k = 0; k < 16; ++k) m[k] = sign * (level * 16 + k + 0.5);
     return m;
-}
-
-GLint integer(GLenum pname) {
-    GLint value = -1;
-    qv_glGetIntegerv(pname, &value);
-    return value;
 }
 
 Matrix currentMatrix(GLenum query) {
@@ -221,9 +215,7 @@ TEST_F(MatrixStackGLTest, PopsAtTheBaseKeepTheCountInStep) {
 }
 
 TEST_F(MatrixStackGLTest, RunawayPushesStopAtTheLimitWithOneReport) {
-    std::vector<std::string> messages;
-    debugChannel().enable(true);
-    debugChannel().setSink([&messages](const char* text) { messages.emplace_back(text); });
+    ChannelCapture capture;
 
     const int threshold = stack().threshold(GL_MODELVIEW);
     const int firstIgnored = threshold + MatrixStack::kMaxSavedLevels;  // the depth of the first ignored push
@@ -243,12 +235,9 @@ TEST_F(MatrixStackGLTest, RunawayPushesStopAtTheLimitWithOneReport) {
         ASSERT_EQ(currentMatrix(GL_MODELVIEW_MATRIX), expected) << "after the pop to level " << level;
     }
     expectError(GL_NO_ERROR, "after the runaway");
-
-    debugChannel().enable(false);
-    debugChannel().setSink({});
-    EXPECT_EQ(messages, std::vector<std::string>{"qvGLPushMatrix: the modelview stack is full at " +
-                                                 std::to_string(firstIgnored) +
-                                                 " levels; deeper pushes and their pops are ignored\n"});
+    EXPECT_EQ(capture.messages(), std::vector<std::string>{"qvGLPushMatrix: the modelview stack is full at " +
+                                                           std::to_string(firstIgnored) +
+                                                           " levels; deeper pushes and their pops are ignored\n"});
 }
 
 }  // namespace

@@ -7,14 +7,18 @@
 
 #include <qvGL/shader/ShaderFunctions.h>
 
-#include "ShaderFakeFixture.h"
+#include "../support/ChannelCapture.h"
+#include "FakeDriverTest.h"
 #include "ShaderTestHelpers.h"
 
 namespace qvGL::test {
 namespace {
 
+using fakegl::callNames;
+using fakegl::int32;
+using fakegl::pointer;
 using ::testing::ElementsAre;
-using ShaderFunctionsFakeTest = ShaderFakeTest;
+using ShaderFunctionsFakeTest = fakegl::ResolvedDriverTest;
 
 TEST_F(ShaderFunctionsFakeTest, CreateReadsTheFreshLogBeforeCompilingAndUnwrittenStatusFails) {
     ASSERT_TRUE(fakegl::setResult("glCreateShaderObjectARB", 0x33));
@@ -30,7 +34,7 @@ TEST_F(ShaderFunctionsFakeTest, CreateReadsTheFreshLogBeforeCompilingAndUnwritte
     EXPECT_EQ(calls[1].args[3], pointer(nullptr));
     EXPECT_EQ(calls[2].args[1], int32(1024));
     EXPECT_EQ(calls[4].args[1], int32(GL_OBJECT_COMPILE_STATUS_ARB));
-    EXPECT_THAT(capture.messages,
+    EXPECT_THAT(capture.messages(),
                 ElementsAre("s infolog:\n\n", "s Compiled Failed\n", "Source:\nsrc\n", "s infolog:\n\n"));
 }
 
@@ -40,7 +44,7 @@ TEST_F(ShaderFunctionsFakeTest, LinkWithUnwrittenStatusReportsFailure) {
 
     EXPECT_THAT(callNames(), ElementsAre("glLinkProgramARB", "glGetObjectParameterivARB", "glGetInfoLogARB"));
     EXPECT_EQ(fakegl::calls()[1].args[1], int32(GL_OBJECT_LINK_STATUS_ARB));
-    EXPECT_THAT(capture.messages, ElementsAre("shader program link failed:\n\n"));
+    EXPECT_THAT(capture.messages(), ElementsAre("shader program link failed:\n\n"));
 }
 
 TEST_F(ShaderFunctionsFakeTest, UniformReportPrintsTheHandleSignedAndAsksNothingWithoutACount) {
@@ -51,7 +55,7 @@ TEST_F(ShaderFunctionsFakeTest, UniformReportPrintsTheHandleSignedAndAsksNothing
     EXPECT_EQ(program, 0x80000001u);
     EXPECT_THAT(callNames(), ElementsAre("glGetObjectParameterivARB"));
     EXPECT_EQ(fakegl::calls()[0].args[1], int32(GL_OBJECT_ACTIVE_UNIFORMS_ARB));
-    EXPECT_THAT(capture.messages, ElementsAre("Program -2147483647 has the following active uniforms:\n"));
+    EXPECT_THAT(capture.messages(), ElementsAre("Program -2147483647 has the following active uniforms:\n"));
 }
 
 }  // namespace

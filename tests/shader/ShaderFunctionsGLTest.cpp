@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelCapture.h"
 #include "GLTest.h"
 #include "ShaderTestHelpers.h"
 
@@ -56,9 +57,9 @@ TEST_F(ShaderFunctionsGLTest, FailedCompileReportsLogResultSourceAndLogInOrder) 
     // name, source and log arrives as it was.
     const std::string log = infoLog(handle);
     EXPECT_THAT(log, HasSubstr("'%'"));
-    EXPECT_THAT(capture.messages, ElementsAre("tint%s%n infolog:\n\n", "tint%s%n Compiled Failed\n",
-                                              std::string("Source:\n") + kFailingFragmentSource + "\n",
-                                              "tint%s%n infolog:\n" + log + "\n"));
+    EXPECT_THAT(capture.messages(), ElementsAre("tint%s%n infolog:\n\n", "tint%s%n Compiled Failed\n",
+                                                std::string("Source:\n") + kFailingFragmentSource + "\n",
+                                                "tint%s%n infolog:\n" + log + "\n"));
 }
 
 TEST_F(ShaderFunctionsGLTest, PassedCompileReportsLogResultAndLog) {
@@ -68,8 +69,8 @@ TEST_F(ShaderFunctionsGLTest, PassedCompileReportsLogResultAndLog) {
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(objectParameter(handle, GL_OBJECT_SUBTYPE_ARB), GL_VERTEX_SHADER_ARB);
     EXPECT_EQ(objectParameter(handle, GL_OBJECT_COMPILE_STATUS_ARB), 1);
-    EXPECT_THAT(capture.messages, ElementsAre("plain infolog:\n\n", "plain Compiled Passed\n",
-                                              "plain infolog:\n" + infoLog(handle) + "\n"));
+    EXPECT_THAT(capture.messages(), ElementsAre("plain infolog:\n\n", "plain Compiled Passed\n",
+                                                "plain infolog:\n" + infoLog(handle) + "\n"));
 }
 
 TEST_F(ShaderFunctionsGLTest, MissingNameOrSourceIsTakenAsEmpty) {
@@ -91,8 +92,9 @@ TEST_F(ShaderFunctionsGLTest, MissingNameOrSourceIsTakenAsEmpty) {
         ASSERT_NE(handle, 0u);
         // A null string handed to GL would leave GL_INVALID_OPERATION behind.
         EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        ASSERT_EQ(capture.messages.size(), c.firstMessages.size() + 1);
-        EXPECT_EQ(std::vector<std::string>(capture.messages.begin(), capture.messages.end() - 1), c.firstMessages);
+        const std::vector<std::string>& messages = capture.messages();
+        ASSERT_EQ(messages.size(), c.firstMessages.size() + 1);
+        EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.end() - 1), c.firstMessages);
     }
 }
 
@@ -103,13 +105,13 @@ TEST_F(ShaderFunctionsGLTest, LinkReportsOnlyFailure) {
 
     linkProgram(good);
     EXPECT_EQ(objectParameter(good, GL_OBJECT_LINK_STATUS_ARB), 1);
-    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_TRUE(capture.messages().empty());
 
     linkProgram(bad);
     EXPECT_EQ(objectParameter(bad, GL_OBJECT_LINK_STATUS_ARB), 0);
     const std::string log = infoLog(bad);
     EXPECT_THAT(log, HasSubstr("f"));
-    EXPECT_THAT(capture.messages, ElementsAre("shader program link failed:\n" + log + "\n"));
+    EXPECT_THAT(capture.messages(), ElementsAre("shader program link failed:\n" + log + "\n"));
 }
 
 TEST_F(ShaderFunctionsGLTest, UniformReportListsEachActiveUniformWithItsType) {
@@ -126,10 +128,10 @@ TEST_F(ShaderFunctionsGLTest, UniformReportListsEachActiveUniformWithItsType) {
 
     printUniformDiagnostics(handle);
 
-    ASSERT_FALSE(capture.messages.empty());
-    EXPECT_EQ(capture.messages[0], "Program " + std::to_string(handle) + " has the following active uniforms:\n");
+    ASSERT_FALSE(capture.messages().empty());
+    EXPECT_EQ(capture.messages()[0], "Program " + std::to_string(handle) + " has the following active uniforms:\n");
     // GL numbers the active uniforms as it likes.
-    std::vector<std::string> lines(capture.messages.begin() + 1, capture.messages.end());
+    std::vector<std::string> lines(capture.messages().begin() + 1, capture.messages().end());
     std::sort(lines.begin(), lines.end());
     EXPECT_THAT(lines, ElementsAre("frame\t\t\t\t\t\tGL_FLOAT_MAT3_ARB\n", "picture\t\t\t\t\t\tGL_SAMPLER_2D_ARB\n",
                                    "tint\t\t\t\t\t\tGL_FLOAT_VEC4_ARB\n"));
@@ -142,7 +144,7 @@ TEST_F(ShaderFunctionsGLTest, UniformReportOfProgramWithoutUniformsIsTheHeaderAl
 
     printUniformDiagnostics(handle);
 
-    EXPECT_THAT(capture.messages,
+    EXPECT_THAT(capture.messages(),
                 ElementsAre("Program " + std::to_string(handle) + " has the following active uniforms:\n"));
 }
 

@@ -8,16 +8,20 @@
 #include <qvGL/base/Reference.h>
 #include <qvGL/shader/ShaderObject.h>
 
-#include "ShaderFakeFixture.h"
+#include "../support/ChannelCapture.h"
+#include "FakeDriverTest.h"
 #include "ShaderTestHelpers.h"
 
 namespace qvGL::test {
 namespace {
 
+using fakegl::callNames;
+using fakegl::int32;
+using fakegl::pointer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Shader = qv::Reference<ShaderObject>;
-using ShaderObjectFakeTest = ShaderFakeTest;
+using ShaderObjectFakeTest = fakegl::ResolvedDriverTest;
 
 constexpr unsigned int kHandle = 0x51;
 
@@ -57,7 +61,7 @@ TEST_F(ShaderObjectFakeTest, UnwrittenStatusIsAFailureAndAnEmptyLogIsNotPrinted)
     // The fake writes neither the status nor a log.
     EXPECT_FALSE(shader->compile("x", "quiet"));
     EXPECT_FALSE(shader->compiled);
-    EXPECT_THAT(capture.messages, ElementsAre("Failed to compile shader object 'quiet'\n", "Source:\nx\n"));
+    EXPECT_THAT(capture.messages(), ElementsAre("Failed to compile shader object 'quiet'\n", "Source:\nx\n"));
 }
 
 TEST_F(ShaderObjectFakeTest, ZeroHandleMakesNoCall) {
@@ -71,7 +75,7 @@ TEST_F(ShaderObjectFakeTest, ZeroHandleMakesNoCall) {
     EXPECT_FALSE(shader->compile(kPassingFragmentSource, "none"));
     shader = nullptr;
     EXPECT_THAT(callNames(), IsEmpty()) << "neither compile nor destruction touches GL";
-    EXPECT_THAT(capture.messages, IsEmpty());
+    EXPECT_THAT(capture.messages(), IsEmpty());
 }
 
 TEST_F(ShaderObjectFakeTest, EachShaderObjectIsDeletedOnceByItsLastCopy) {

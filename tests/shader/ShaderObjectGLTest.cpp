@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelCapture.h"
 #include "GLTest.h"
 #include "ShaderTestHelpers.h"
 
@@ -55,7 +56,7 @@ TEST_F(ShaderObjectGLTest, CompileReportsByNameOrAsUnnamed) {
         if (!c.passes) {
             EXPECT_FALSE(log.empty()) << "Mesa explains a failed compile";
         }
-        EXPECT_EQ(capture.messages, expected);
+        EXPECT_EQ(capture.messages(), expected);
     }
 }
 
@@ -68,7 +69,7 @@ TEST_F(ShaderObjectGLTest, CompileReturnsTheOutcomeOfThisCompile) {
     EXPECT_FALSE(shader->compile(kFailingFragmentSource, "s"));
     EXPECT_FALSE(shader->compiled);
     EXPECT_EQ(objectParameter(shader->handle, GL_OBJECT_COMPILE_STATUS_ARB), 0);
-    EXPECT_EQ(capture.messages.at(1), "Failed to compile shader object 's'\n");
+    EXPECT_EQ(capture.messages().at(1), "Failed to compile shader object 's'\n");
 
     EXPECT_TRUE(shader->compile(kPassingFragmentSource, "s"));
     EXPECT_TRUE(shader->compiled);
@@ -86,8 +87,8 @@ TEST_F(ShaderObjectGLTest, LongLogIsCutToTheBuffer) {
     std::vector<char> whole(static_cast<size_t>(objectParameter(shader->handle, GL_OBJECT_INFO_LOG_LENGTH_ARB)) + 1);
     qv_glGetInfoLogARB(shader->handle, static_cast<GLsizei>(whole.size()), nullptr, whole.data());
     ASSERT_GT(std::string(whole.data()).size(), 1023u) << "the log must outgrow the buffer";
-    ASSERT_EQ(capture.messages.size(), 3u);
-    EXPECT_EQ(capture.messages[2], std::string(whole.data(), 1023) + "\n");
+    ASSERT_EQ(capture.messages().size(), 3u);
+    EXPECT_EQ(capture.messages()[2], std::string(whole.data(), 1023) + "\n");
 }
 
 TEST_F(ShaderObjectGLTest, MissingSourceFailsToCompileWithoutGLError) {
@@ -99,9 +100,9 @@ TEST_F(ShaderObjectGLTest, MissingSourceFailsToCompileWithoutGLError) {
     EXPECT_FALSE(shader->compile(nullptr, "v"));
     EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(shader->compiled);
-    ASSERT_GE(capture.messages.size(), 2u);
-    EXPECT_EQ(capture.messages[0], "Failed to compile shader object 'v'\n");
-    EXPECT_EQ(capture.messages[1], "Source:\n\n");
+    ASSERT_GE(capture.messages().size(), 2u);
+    EXPECT_EQ(capture.messages()[0], "Failed to compile shader object 'v'\n");
+    EXPECT_EQ(capture.messages()[1], "Source:\n\n");
 }
 
 TEST_F(ShaderObjectGLTest, ZeroHandleCompilesNothingAndSaysNothing) {
@@ -112,7 +113,7 @@ TEST_F(ShaderObjectGLTest, ZeroHandleCompilesNothingAndSaysNothing) {
 
     EXPECT_FALSE(shader->compile(kPassingFragmentSource, "none"));
     EXPECT_FALSE(shader->compiled);
-    EXPECT_THAT(capture.messages, IsEmpty());
+    EXPECT_THAT(capture.messages(), IsEmpty());
     // A GL call on handle 0 would have raised GL_INVALID_VALUE.
     EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -123,7 +124,7 @@ TEST_F(ShaderObjectGLTest, DisabledChannelGetsNothingYetCompileStillAnswers) {
 
     EXPECT_FALSE(shader->compile(kFailingFragmentSource, "quiet"));
     EXPECT_TRUE(shader->compile(kPassingFragmentSource, "quiet"));
-    EXPECT_THAT(capture.messages, IsEmpty());
+    EXPECT_THAT(capture.messages(), IsEmpty());
 }
 
 TEST_F(ShaderObjectGLTest, CopiesShareTheShaderObjectUntilTheLastGoes) {

@@ -16,13 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "ShaderFakeFixture.h"
+#include "../support/ChannelCapture.h"
+#include "FakeDriverTest.h"
 #include "ShaderTestHelpers.h"
 
 namespace qvGL::test {
 namespace {
 
 using fakegl::Argument;
+using fakegl::callNames;
+using fakegl::int32;
+using fakegl::pointer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Program = qv::Reference<ShaderProgram>;
@@ -43,10 +47,10 @@ float floatValues[8] = {0.5f, -1.5f, 2.5f, -3.5f, 4.5f, -5.5f, 6.5f, -7.5f};
 const qvLinear::AffineMatrixFlt kAffine{{1, 2, 3, 4, 5, 6, 7, 8, 9}};
 const qvLinear::ProjMatrixFlt kProjection{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
 
-class ShaderProgramFakeTest : public ShaderFakeTest {
+class ShaderProgramFakeTest : public fakegl::ResolvedDriverTest {
 protected:
     void SetUp() override {
-        ShaderFakeTest::SetUp();
+        ResolvedDriverTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(fakegl::setResult("glCreateProgramObjectARB", kProgram));
         ASSERT_TRUE(fakegl::setResult("glGetUniformLocationARB", kLocation));
@@ -55,7 +59,7 @@ protected:
     }
     void TearDown() override {
         program_ = nullptr;
-        ShaderFakeTest::TearDown();
+        ResolvedDriverTest::TearDown();
     }
     Program program_;
 };
@@ -165,9 +169,9 @@ TEST_F(ShaderProgramFakeTest, LogIsReadOnlyWhileTheChannelIsEnabled) {
             if (enabled) {
                 EXPECT_THAT(fakegl::calls()[2].args[0], int32(kProgram));
                 EXPECT_THAT(fakegl::calls()[2].args[1], int32(1024));
-                EXPECT_THAT(capture.messages, ElementsAre(c.message)) << "an empty log is not printed";
+                EXPECT_THAT(capture.messages(), ElementsAre(c.message)) << "an empty log is not printed";
             } else {
-                EXPECT_THAT(capture.messages, IsEmpty());
+                EXPECT_THAT(capture.messages(), IsEmpty());
             }
         }
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelCapture.h"
 #include "GLTest.h"
 #include "ShaderTestHelpers.h"
 
@@ -82,11 +83,6 @@ protected:
         values.resize(n);
         return values;
     }
-    static GLint currentProgram() {
-        GLint current = -1;
-        qv_glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        return current;
-    }
 };
 
 TEST_F(ShaderProgramGLTest, LinkedProgramDrawsWithItsUniforms) {
@@ -103,11 +99,11 @@ TEST_F(ShaderProgramGLTest, LinkedProgramDrawsWithItsUniforms) {
     ASSERT_TRUE(program->link("quad"));
     EXPECT_TRUE(program->linked);
     EXPECT_TRUE(program->validate());
-    EXPECT_THAT(capture.messages, ElementsAre("Linked shader program 'quad'\n"));
+    EXPECT_THAT(capture.messages(), ElementsAre("Linked shader program 'quad'\n"));
 
     program->enable();
     EXPECT_TRUE(program->enabled);
-    EXPECT_EQ(currentProgram(), static_cast<GLint>(program->handle));
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), static_cast<GLint>(program->handle));
     // Column-major: half width, moved right by half the view. Read the other
     // way round the translation would land in w and the quad elsewhere.
     program->setUniform("placement", qvLinear::ProjMatrixFlt{{0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1}});
@@ -122,7 +118,7 @@ TEST_F(ShaderProgramGLTest, LinkedProgramDrawsWithItsUniforms) {
     qv_glEnd();
     program->disable();
     EXPECT_FALSE(program->enabled);
-    EXPECT_EQ(currentProgram(), 0);
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
 
     const std::vector<unsigned char> row = readPixels(0, 32, 64, 1);
     for (int x : {0, 16, 31}) {
@@ -239,7 +235,7 @@ TEST_F(ShaderProgramGLTest, UnknownNamesAndComponentCountsSetNothingAndSayNothin
     }
 
     EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_THAT(capture.messages, IsEmpty());
+    EXPECT_THAT(capture.messages(), IsEmpty());
     EXPECT_EQ(ints(*program, "ia2[0]", 2), (std::vector<int>{1, 2}));
     EXPECT_EQ(ints(*program, "ia2[1]", 2), (std::vector<int>{3, 4}));
     EXPECT_EQ(floats(*program, "fa3[0]", 3), (std::vector<float>{0.5f, 1.5f, 2.5f}));
@@ -276,7 +272,7 @@ TEST_F(ShaderProgramGLTest, LinkReportsByNameOrAsUnnamed) {
         if (!c.links) {
             EXPECT_THAT(log, ::testing::HasSubstr("f")) << "Mesa names what is missing";
         }
-        EXPECT_EQ(capture.messages, expected);
+        EXPECT_EQ(capture.messages(), expected);
     }
 }
 
@@ -296,7 +292,7 @@ TEST_F(ShaderProgramGLTest, LinkReturnsTheOutcomeOfThisLink) {
     EXPECT_FALSE(program->link("p"));
     EXPECT_FALSE(program->linked);
     EXPECT_EQ(objectParameter(program->handle, GL_OBJECT_LINK_STATUS_ARB), 0);
-    EXPECT_THAT(capture.messages, ::testing::Contains("Failed to link shader program 'p'\n"));
+    EXPECT_THAT(capture.messages(), ::testing::Contains("Failed to link shader program 'p'\n"));
 
     ASSERT_TRUE(fragment->compile(kPassingFragmentSource, "f"));
     EXPECT_TRUE(program->link("p"));
@@ -327,7 +323,7 @@ TEST_F(ShaderProgramGLTest, ValidateReportsFailureAndLog) {
         if (!c.valid) expected.push_back("Failed to validate shader program\n");
         const std::string log = infoLog(program->handle);
         if (!log.empty()) expected.push_back(log + "\n");
-        EXPECT_EQ(capture.messages, expected);
+        EXPECT_EQ(capture.messages(), expected);
     }
 }
 
@@ -339,7 +335,7 @@ TEST_F(ShaderProgramGLTest, DisabledChannelGetsNothingYetResultsStand) {
     EXPECT_FALSE(bad->link("bad"));
     EXPECT_FALSE(bad->validate());
     EXPECT_TRUE(good->validate());
-    EXPECT_THAT(capture.messages, IsEmpty());
+    EXPECT_THAT(capture.messages(), IsEmpty());
 }
 
 TEST_F(ShaderProgramGLTest, CopiesShareTheProgramObjectUntilTheLastGoes) {

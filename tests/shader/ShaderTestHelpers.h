@@ -1,32 +1,12 @@
 #pragma once
-// What the shader tests share: capture of the debug channel and a few
-// direct GL questions about shader and program objects.
+// What the shader tests share: a few direct GL questions about shader and
+// program objects, and sources with a known outcome on Mesa.
 
-#include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>
 
 #include <string>
-#include <vector>
 
 namespace qvGL::test {
-
-// Collects what the library prints on its debug channel for the life of the
-// object, then puts the channel back to its default (disabled, standard error).
-class ChannelCapture {
-public:
-    explicit ChannelCapture(bool enable = true) {
-        debugChannel().setSink([this](const char* message) { messages.emplace_back(message); });
-        debugChannel().enable(enable);
-    }
-    ~ChannelCapture() {
-        debugChannel().enable(false);
-        debugChannel().setSink(nullptr);
-    }
-    ChannelCapture(const ChannelCapture&) = delete;
-    ChannelCapture& operator=(const ChannelCapture&) = delete;
-
-    std::vector<std::string> messages;  // one per print, as formatted
-};
 
 // Whether `handle` still names a shader or program object. Asking about a
 // deleted name raises GL_INVALID_VALUE, which this consumes.

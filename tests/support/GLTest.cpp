@@ -36,4 +36,10 @@ std::vector<unsigned char> readPixels(int x, int y, int width, int height) {
     return pixels;
 }
 
+GLint integer(GLenum pname) {
+    GLint value = -1;
+    qv_glGetIntegerv(pname, &value);
+    return value;
+}
+
 }  // namespace qvGL::test

@@ -1,8 +1,11 @@
 #pragma once
 // The fixture for every test of real GL behaviour: owns a headless Mesa
-// context, initialises the entry points, and fails a test that leaves a GL error.
+// context, initialises the entry points, and fails a test that leaves a GL
+// error; and the read-backs those tests share.
 
 #include <gtest/gtest.h>
+
+#include <qvGL/gl/entry_points.h>
 
 #include <memory>
 #include <vector>
@@ -32,5 +35,8 @@ private:
 
 // Reads back the colour buffer currently bound for reading, RGBA8, bottom row first.
 std::vector<unsigned char> readPixels(int x, int y, int width, int height);
+
+// One integer of GL state; -1 when GL writes nothing, as for a pname it refuses.
+GLint integer(GLenum pname);
 
 }  // namespace qvGL::test
