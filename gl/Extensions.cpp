@@ -31,9 +31,10 @@ void initializeExtensions() {
     platform::LibraryHandle library = platform::loadSystemGL();
     // One call per name in table order; the fallback stands in for null.
     for (int index = 0; index < kSlotCount; ++index) {
-        void*& slot = slotStorage(index);
+        void* address = nullptr;
         LookupSource source = LookupSource::NotFound;
-        if (!resolveEntryPoint(library, slot, slotName(index), &source)) slot = slotFallback(index);
+        if (!resolveEntryPoint(library, address, slotName(index), &source)) address = slotFallback(index);
+        setSlotAddress(index, address);
         setSlotSource(index, source);
     }
     void* address = platform::libraryProcAddress(library, "glFSInfo");

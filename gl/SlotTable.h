@@ -40,13 +40,13 @@ bool slotFilled(int index);             // false while the slot holds its fallba
 LookupSource slotSource(int index);
 void* slotAddress(int index);           // the stored address, fallback included
 void* slotFallback(int index);
-// The slot itself, seen as a plain address (all slots are pointer-sized and
-// unpadded, asserted above); initialisation writes through it.
-void*& slotStorage(int index);
+// Initialisation stores each slot as a plain address (all slots are
+// pointer-sized and unpadded, asserted above).
+void setSlotAddress(int index, void* address);
 int slotIndex(const char* name);        // -1 for a name not in the table
 
 // Called by a fallback: reports the empty slot once on standard error.
-void reportEmptySlot(int index);
+void reportEmptySlot(int index, bool returnsValue);
 
 // Written by initialisation.
 void setSlotSource(int index, LookupSource source);

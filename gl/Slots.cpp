@@ -17,7 +17,7 @@ struct EmptySlot;
 template <int Index, class R, class... Args>
 struct EmptySlot<Index, R (*)(Args...)> {
     static R APIENTRY call(Args...) {
-        reportEmptySlot(Index);
+        reportEmptySlot(Index, !std::is_void_v<R>);
         if constexpr (!std::is_void_v<R>) return R();
     }
 };
@@ -44,7 +44,9 @@ const SlotInfo slotInfo[kSlotCount] = {
 LookupSource sources[kSlotCount] = {};
 bool reported[kSlotCount] = {};
 
-void** slotArray() { return reinterpret_cast<void**>(&slots); }
+// The slots seen as plain addresses, copied bytewise so that no typed slot is
+// read or written through a pointer of another type.
+unsigned char* slotBytes(int index) { return reinterpret_cast<unsigned char*>(&slots) + index * sizeof(void*); }
 
 }  // namespace
 
@@ -56,8 +58,12 @@ SlotTable slots = {
 
 const char* slotName(int index) { return slotInfo[index].name; }
 const char* slotGroup(int index) { return groupLabels[slotInfo[index].group]; }
-void* slotAddress(int index) { return slotArray()[index]; }
-void*& slotStorage(int index) { return slotArray()[index]; }
+void* slotAddress(int index) {
+    void* address;
+    std::memcpy(&address, slotBytes(index), sizeof address);
+    return address;
+}
+void setSlotAddress(int index, void* address) { std::memcpy(slotBytes(index), &address, sizeof address); }
 void* slotFallback(int index) { return slotInfo[index].fallback; }
 bool slotFilled(int index) { return slotAddress(index) != slotInfo[index].fallback; }
 LookupSource slotSource(int index) { return slotFilled(index) ? sources[index] : LookupSource::NotFound; }
@@ -70,13 +76,14 @@ int slotIndex(const char* name) {
     return -1;
 }
 
-void reportEmptySlot(int index) {
+void reportEmptySlot(int index, bool returnsValue) {
     if (reported[index]) return;
     reported[index] = true;
-    std::fprintf(stderr, "qvGL: %s (%s) called with no driver function behind it: %s; it does nothing and returns 0\n",
+    std::fprintf(stderr, "qvGL: %s (%s) called with no driver function behind it: %s; it does nothing%s\n",
                  slotInfo[index].name, groupLabels[slotInfo[index].group],
                  qvGL::isInitialized() ? "the driver current at qvGL::initializeExtensions() does not offer it"
-                                       : "qvGL::initializeExtensions() has not run yet");
+                                       : "qvGL::initializeExtensions() has not run yet",
+                 returnsValue ? " and returns 0" : "");
 }
 
 }  // namespace qvGL::detail

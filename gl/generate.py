@@ -75,7 +75,9 @@ def generate(registry, table_path, out_dir):
         s.append(f"QVGL_SLOT({i}, {tname}, {e.name}, {group_index[e.group]})\n")
     glregistry.write_if_changed(out_dir, "gl_slot_list.inc", "".join(s))
 
-    g = [HEADER] + [f"QVGL_GROUP(\"{label}\")\n" for label in groups]
+    # A report names what provides the function: the group comment up to its
+    # first ", " ("OpenGL 1.2, with the imaging subset" gives "OpenGL 1.2").
+    g = [HEADER] + [f"QVGL_GROUP(\"{label.split(', ')[0]}\")\n" for label in groups]
     glregistry.write_if_changed(out_dir, "gl_group_list.inc", "".join(g))
 
     d = [HEADER]

@@ -304,17 +304,22 @@ TEST_F(ExtensionsFakeTest, ASecondInitialisationRetargetsAndEmptiesSlotsForTheNe
 struct EmptySlotCase {
     const char* function;
     const char* group;
+    bool returnsValue;
     std::function<std::uint64_t()> call;  // the result as raw bits
 };
 
 // Each slot reports only once per process, so these functions appear in no other test here.
 const EmptySlotCase kEmptySlotCases[] = {
-    {"glGetUniformLocation", "OpenGL 2.0",
+    {"glGetUniformLocation", "OpenGL 2.0", true,
      [] { return std::uint64_t(std::uint32_t(qv_glGetUniformLocation(1, "tint"))); }},
-    {"glCreateProgram", "OpenGL 2.0", [] { return std::uint64_t(qv_glCreateProgram()); }},
-    {"glMapBuffer", "OpenGL 1.5",
+    {"glCreateProgram", "OpenGL 2.0", true, [] { return std::uint64_t(qv_glCreateProgram()); }},
+    {"glMapBuffer", "OpenGL 1.5", true,
      [] { return std::uint64_t(reinterpret_cast<std::uintptr_t>(qv_glMapBuffer(GL_ARRAY_BUFFER, GL_READ_ONLY))); }},
-    {"glIsRenderbuffer", "GL_ARB_framebuffer_object", [] { return std::uint64_t(qv_glIsRenderbuffer(1)); }},
+    {"glIsRenderbuffer", "GL_ARB_framebuffer_object", true, [] { return std::uint64_t(qv_glIsRenderbuffer(1)); }},
+    // The group comments' qualifiers stay out of the report.
+    {"glCopyColorTable", "OpenGL 1.2", false, [] { qv_glCopyColorTable(GL_COLOR_TABLE, GL_RGBA, 0, 0, 4); return std::uint64_t(0); }},
+    {"glTexImage2DMultisample", "OpenGL 3.2 (GL_ARB_texture_multisample)", false,
+     [] { qv_glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, 4, GL_RGBA8, 4, 4, GL_TRUE); return std::uint64_t(0); }},
 };
 
 TEST_F(ExtensionsFakeTest, AnEmptySlotReturnsZeroAndSaysSoOnceOnStandardError) {
@@ -322,7 +327,9 @@ TEST_F(ExtensionsFakeTest, AnEmptySlotReturnsZeroAndSaysSoOnceOnStandardError) {
     qvGL::initializeExtensions();
     for (const EmptySlotCase& c : kEmptySlotCases) {
         SCOPED_TRACE(c.function);
-        ASSERT_TRUE(fakegl::setResult(c.function, 0x77));
+        if (c.returnsValue) {
+            ASSERT_TRUE(fakegl::setResult(c.function, 0x77));
+        }
         fakegl::clearRecords();
 
         testing::internal::CaptureStderr();
@@ -336,6 +343,7 @@ TEST_F(ExtensionsFakeTest, AnEmptySlotReturnsZeroAndSaysSoOnceOnStandardError) {
         EXPECT_TRUE(isOneLine(first)) << first;
         EXPECT_NE(first.find(std::string(c.function) + " (" + c.group + ")"), std::string::npos) << first;
         EXPECT_NE(first.find("does not offer it"), std::string::npos) << first;
+        EXPECT_EQ(first.find("returns 0") != std::string::npos, c.returnsValue) << first;
         EXPECT_EQ(second, "");
     }
 }
