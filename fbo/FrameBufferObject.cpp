@@ -58,6 +58,14 @@ DepthAttachment currentDepthAttachment() {
         qv_glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &attachment.name);
     }
+    // A buffer deleted while attached here (a lender torn down after a detach)
+    // stays attached under a name GL no longer knows: it cannot be attached
+    // again, so the point is emptied instead.
+    const GLuint name = static_cast<GLuint>(attachment.name);
+    bool exists = false;
+    if (attachment.objectType == GL_TEXTURE) exists = qv_glIsTexture(name) == GL_TRUE;
+    if (attachment.objectType == GL_RENDERBUFFER_EXT) exists = qv_glIsRenderbufferEXT(name) == GL_TRUE;
+    if (!exists) attachment = DepthAttachment{};
     return attachment;
 }
 

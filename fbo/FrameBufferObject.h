@@ -97,7 +97,8 @@ public:
     // depth buffer of the kind to be attached (always a render buffer in the
     // render-buffer multisample mode), on a GL error, or when the frame buffer
     // would be incomplete (reported on the debug channel; the earlier depth
-    // attachment is put back). The attachment lands in the frame buffer that
+    // attachment is put back, or the depth point emptied when that buffer has
+    // been deleted since). The attachment lands in the frame buffer that
     // enable() binds. The frame-buffer binding and both enabled states end as
     // they were; the lender keeps ownership.
     bool attachSharedRenderBuffer(FrameBufferObject& other, int, int kind);

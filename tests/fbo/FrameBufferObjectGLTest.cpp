@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -60,6 +61,7 @@ struct Attachment {
     GLint type = GL_NONE;  // GL_NONE, GL_RENDERBUFFER_EXT or GL_TEXTURE
     GLint name = 0;
     bool operator==(const Attachment& o) const { return type == o.type && name == o.name; }
+    bool operator!=(const Attachment& o) const { return !(*this == o); }
 };
 
 std::ostream& operator<<(std::ostream& out, const Attachment& a) {
@@ -318,6 +320,50 @@ TEST_F(FrameBufferObjectGLTest, MipmappedTargetRebuildsItsChainWhenUsed) {
     EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), objectsOf(target).color.name);
 }
 
+// The filters go to whatever texture is bound when useTexture is called; the
+// depth texture, once bound, ends the call.
+TEST_F(FrameBufferObjectGLTest, UseTextureSetsFiltersOnTheTextureFoundThenBindsInOrder) {
+    FBO target(FBO::COLOR_TEXTURE | FBO::DEPTH_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE, 16, 16, false, false);
+    ASSERT_TRUE(target.init());
+    const GLint colour = objectsOf(target).color.name;
+    const GLint depthStencil = objectsOf(target).depth.name;  // made after the depth texture, so attached
+    target.useTexture(FBO::DEPTH_TEXTURE);
+    const GLint depth = integer(GL_TEXTURE_BINDING_2D);
+    ASSERT_NE(depth, 0);
+    ASSERT_NE(depth, depthStencil);
+
+    struct Case {
+        const char* name;
+        int which;
+        GLint bound;
+    };
+    const Case cases[] = {
+        {"colour", FBO::COLOR_TEXTURE, colour},
+        {"colour and depth", FBO::COLOR_TEXTURE | FBO::DEPTH_TEXTURE, depth},
+        {"depth and depth-stencil", FBO::DEPTH_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE, depth},
+        {"depth-stencil", FBO::DEPTH_STENCIL_TEXTURE, depthStencil},
+        {"colour and depth-stencil", FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE, depthStencil},
+    };
+    GLuint found = 0;
+    qv_glGenTextures(1, &found);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qv_glBindTexture(GL_TEXTURE_2D, found);
+        qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        target.useTexture(c.which);
+        EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), c.bound);
+        qv_glBindTexture(GL_TEXTURE_2D, found);
+        GLint minFilter = 0;
+        GLint magFilter = 0;
+        qv_glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        qv_glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        EXPECT_EQ(magFilter, GL_LINEAR);
+    }
+    qv_glDeleteTextures(1, &found);
+}
+
 TEST_F(FrameBufferObjectGLTest, BorrowedDepthBufferHidesWhatTheLenderDrewInFront) {
     struct Case {
         const char* name;
@@ -369,18 +415,21 @@ TEST_F(FrameBufferObjectGLTest, BorrowerAttachesTheLendersFirstDepthBuffer) {
         int borrowerType;
         int kind;
         GLint attachedType;
+        bool lendsItsOwnAttachment;  // false: the lender's depth point shows a buffer made later
     };
     const Case cases[] = {
         {"depth render buffer", FBO::COLOR_TEXTURE | FBO::DEPTH_RB, FBO::COLOR_TEXTURE, FBO::SHARED_DEPTH_RB,
-         GL_RENDERBUFFER_EXT},
+         GL_RENDERBUFFER_EXT, true},
         {"render buffer before texture", FBO::COLOR_TEXTURE | FBO::DEPTH_RB | FBO::DEPTH_TEXTURE, FBO::COLOR_TEXTURE,
-         FBO::SHARED_DEPTH_RB, GL_RENDERBUFFER_EXT},
+         FBO::SHARED_DEPTH_RB, GL_RENDERBUFFER_EXT, false},
+        {"render buffer before depth-stencil render buffer", FBO::COLOR_TEXTURE | FBO::DEPTH_RB | FBO::DEPTH_STENCIL_RB,
+         FBO::COLOR_TEXTURE, FBO::SHARED_DEPTH_RB, GL_RENDERBUFFER_EXT, false},
         {"depth texture", FBO::COLOR_TEXTURE | FBO::DEPTH_TEXTURE, FBO::COLOR_TEXTURE, FBO::SHARED_DEPTH_TEXTURE,
-         GL_TEXTURE},
+         GL_TEXTURE, true},
         {"depth-stencil render buffer", FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_RB, FBO::COLOR_TEXTURE,
-         FBO::SHARED_DEPTH_RB, GL_RENDERBUFFER_EXT},
+         FBO::SHARED_DEPTH_RB, GL_RENDERBUFFER_EXT, true},
         {"depth-stencil texture", FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE, FBO::COLOR_TEXTURE,
-         FBO::SHARED_DEPTH_TEXTURE, GL_TEXTURE},
+         FBO::SHARED_DEPTH_TEXTURE, GL_TEXTURE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,9 +445,11 @@ TEST_F(FrameBufferObjectGLTest, BorrowerAttachesTheLendersFirstDepthBuffer) {
         const TargetObjects after = objectsOf(borrower);
         EXPECT_EQ(after.depth.type, c.attachedType);
         EXPECT_TRUE(attachmentExists(after.depth));
-        // The lender's depth point shows its last-made buffer, the texture in the second case.
-        if (!(c.lenderType & FBO::DEPTH_TEXTURE && c.lenderType & FBO::DEPTH_RB)) {
+        // The lender's depth point shows its last-made buffer; the first-made one is lent.
+        if (c.lendsItsOwnAttachment) {
             EXPECT_EQ(after.depth, lent.depth);
+        } else {
+            EXPECT_NE(after.depth, lent.depth);
         }
         EXPECT_EQ(after.stencil, before.stencil);
         EXPECT_EQ(after.color, before.color);
@@ -407,6 +458,8 @@ TEST_F(FrameBufferObjectGLTest, BorrowerAttachesTheLendersFirstDepthBuffer) {
         EXPECT_EQ(borrower.getType(), c.borrowerType) << "teardown forgets the borrow";
         EXPECT_TRUE(attachmentExists(after.depth)) << "and never releases the lender's buffer";
         EXPECT_EQ(existing(lent), named(lent));
+        lender.teardown();
+        EXPECT_FALSE(attachmentExists(after.depth)) << "the lender owns it, even when it is not attached";
     }
 }
 
@@ -808,6 +861,35 @@ TEST_F(FrameBufferObjectTextureMultisampleGLTest, FailedBorrowGivesTheTargetItsO
                         "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE\n");
 }
 
+// After a detach the depth point still holds the lent texture; once its lender
+// is gone GL no longer knows its name, so it cannot be put back.
+TEST_F(FrameBufferObjectTextureMultisampleGLTest, FailedBorrowAfterTheEarlierLenderWentEmptiesTheDepthPoint) {
+    FBO borrower(FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 16, 16, false, true);
+    ASSERT_TRUE(borrower.init());
+    {
+        FBO gone(FBO::COLOR_TEXTURE | FBO::DEPTH_TEXTURE | FBO::SAMPLES_4, 16, 16, false, true);
+        ASSERT_TRUE(gone.init());
+        ASSERT_TRUE(borrower.attachSharedRenderBuffer(gone, 0, FBO::SHARED_DEPTH_TEXTURE));
+        borrower.detachSharedRenderBuffer(FBO::SHARED_DEPTH_TEXTURE);
+    }
+    const Attachment stale = objectsOf(borrower).depth;
+    ASSERT_EQ(stale.type, GL_TEXTURE);
+    ASSERT_FALSE(attachmentExists(stale));
+
+    FBO singleSample(FBO::COLOR_TEXTURE | FBO::DEPTH_RB, 16, 16, false, false);
+    ASSERT_TRUE(singleSample.init());
+    ChannelCapture capture;
+    EXPECT_FALSE(borrower.attachSharedRenderBuffer(singleSample, 0, FBO::SHARED_DEPTH_RB));
+    EXPECT_EQ(capture.text(), "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE\n");
+    EXPECT_EQ(takeGLErrors(), std::vector<GLenum>{}) << "no failed attempt to attach the deleted texture";
+    EXPECT_EQ(borrower.getType(), FBO::COLOR_TEXTURE | FBO::SAMPLES_4);
+    EXPECT_EQ(objectsOf(borrower).depth, Attachment{});
+    borrower.enable();
+    EXPECT_EQ(qv_glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT))
+        << "the single-sample buffer does not stay attached";
+    borrower.disable();
+}
+
 // GL 3.0 without multisample textures: multisample render buffers, resolved by blits.
 using FrameBufferObjectRenderbufferMultisampleGLTest = ModeGLTest<Mode::kRenderbuffers>;
 
@@ -849,6 +931,37 @@ TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, DisableResolvesColourAndD
         EXPECT_NEAR(depth.at(kSize - 2, 1), 0.5f, 1e-4f) << "under the triangle";
         EXPECT_NEAR(depth.at(1, kSize - 2), 1.0f, 1e-4f) << "cleared";
     }
+}
+
+TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, ResolveOfTheDepthStencilTextureLeavesItsStencilAlone) {
+    constexpr int kSize = 16;
+    FBO target(FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE | FBO::SAMPLES_4, 0, 0, false, true);
+    ASSERT_TRUE(target.resize(kSize, kSize));
+    // Depth 1.0 and stencil 0x5A in the single-sample texture, packed 24 + 8 bits.
+    std::vector<GLuint> texels(kSize * kSize, 0xFFFFFF00u | 0x5Au);
+    target.useTexture(FBO::DEPTH_STENCIL_TEXTURE);
+    qv_glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_DEPTH_STENCIL_EXT, GL_UNSIGNED_INT_24_8_EXT,
+                       texels.data());
+
+    target.enable();
+    qv_glClearDepth(0.25);
+    qv_glClearStencil(0x33);
+    qv_glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    qv_glClearDepth(1.0);
+    qv_glClearStencil(0);
+    target.disable();
+
+    target.useTexture(FBO::DEPTH_STENCIL_TEXTURE);
+    std::fill(texels.begin(), texels.end(), 0u);
+    qv_glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_STENCIL_EXT, GL_UNSIGNED_INT_24_8_EXT, texels.data());
+    int wrong = 0;
+    for (GLuint texel : texels) {
+        const double depth = (texel >> 8) / double(0xFFFFFF);
+        const GLuint stencil = texel & 0xFFu;
+        if ((std::abs(depth - 0.25) > 1e-4 || stencil != 0x5Au) && wrong++ < 3)
+            ADD_FAILURE() << "depth " << depth << ", stencil 0x" << std::hex << stencil;
+    }
+    EXPECT_EQ(wrong, 0) << "depth resolved, stencil as it was";
 }
 
 TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, RenderBufferTypeFailsOnlyTheMultisampleSide) {
