@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Extensions.h>
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
     constexpr LookupSource kSources[] = {LookupSource::ExportTable, LookupSource::WindowSystem,
                                          LookupSource::WindowSystemEXT, LookupSource::WindowSystemARB,
                                          LookupSource::NotFound};
-    int counts[5] = {};
+    int counts[std::size(kSources)] = {};
     for (int i = 0; i < qvGL::detail::kSlotCount; ++i) ++counts[static_cast<int>(qvGL::detail::slotSource(i))];
-    std::printf("\nslots filled: %d of %d\n", qvGL::detail::kSlotCount - counts[0], qvGL::detail::kSlotCount);
+    std::printf("\nslots filled: %d of %d\n",
+                qvGL::detail::kSlotCount - counts[static_cast<int>(LookupSource::NotFound)], qvGL::detail::kSlotCount);
     for (LookupSource source : kSources) {
         std::printf("  %-34s %4d\n", sourceLabel(source), counts[static_cast<int>(source)]);
     }
