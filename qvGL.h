@@ -2,10 +2,11 @@
 // Everything an application uses of libqvGL.
 
 #include <qvGL/gl/entry_points.h>
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/DeepMatrixStack.h>
 #include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/EnumNames.h>
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/shader/ShaderFunctions.h>
 #include <qvGL/shader/ShaderObject.h>

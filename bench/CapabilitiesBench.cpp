@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include <qvGL/gl/Capabilities.h>
-#include <qvGL/gl/CapabilityRules.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "HeadlessContext.h"

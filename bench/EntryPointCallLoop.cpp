@@ -8,7 +8,7 @@
 
 #include <dlfcn.h>
 
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 
 #include <dlfcn.h>
 
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "HeadlessContext.h"

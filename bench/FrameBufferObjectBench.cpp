@@ -8,7 +8,7 @@
 
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/Capabilities.h>
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "HeadlessContext.h"

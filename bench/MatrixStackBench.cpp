@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <qvGL/gl/MatrixStack.h>
+#include <qvGL/gl/detail/MatrixStack.h>
 #include <qvGL/gl/entry_points.h>
 
-#include <qvGL/gl/platform.h>
+#include <qvGL/gl/detail/platform.h>
 
 #include "HeadlessContext.h"
 

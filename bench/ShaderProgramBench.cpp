@@ -6,7 +6,7 @@
 
 #include <qvGL/base/Linear.h>
 #include <qvGL/base/Reference.h>
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/shader/ShaderObject.h>
 #include <qvGL/shader/ShaderProgram.h>

@@ -1,7 +1,7 @@
 #include <qvGL/fbo/FrameBufferObject.h>
 
 #include <qvGL/base/ReferenceCount.h>
-#include <qvGL/fbo/FrameBufferRules.h>
+#include <qvGL/fbo/detail/FrameBufferRules.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>

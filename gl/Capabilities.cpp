@@ -1,10 +1,10 @@
-#include "Capabilities.h"
+#include <qvGL/gl/Capabilities.h>
 
 #include <cstdlib>
 
 #include <qvGL/gl/entry_points.h>
 
-#include "CapabilityRules.h"
+#include <qvGL/gl/detail/CapabilityRules.h>
 
 namespace qvGL {
 namespace detail {

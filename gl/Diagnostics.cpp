@@ -1,4 +1,4 @@
-#include "Diagnostics.h"
+#include <qvGL/gl/Diagnostics.h>
 
 namespace qvGL {
 

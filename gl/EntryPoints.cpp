@@ -4,7 +4,7 @@
 
 #include <qvGL/gl/entry_points.h>
 
-#include "SlotTable.h"
+#include <qvGL/gl/detail/SlotTable.h>
 
 #define QVGL_DIRECT(ret, name, params, args) \
     extern "C" ret APIENTRY qv_##name params { return ::name args; }

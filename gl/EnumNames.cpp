@@ -1,8 +1,8 @@
-// The four enumerant-name lookups of Diagnostics.h.
-
-#include "Diagnostics.h"
+#include <qvGL/gl/EnumNames.h>
 
 #include <qvGL/gl/entry_points.h>
+
+#include <cstddef>
 
 namespace qvGL {
 namespace {

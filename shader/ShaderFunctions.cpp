@@ -2,7 +2,7 @@
 
 #include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>
-#include <qvGL/shader/InfoLog.h>
+#include <qvGL/shader/detail/InfoLog.h>
 
 namespace qvGL {
 

@@ -1,9 +1,9 @@
 #include <qvGL/shader/ShaderObject.h>
 
 #include <qvGL/gl/Diagnostics.h>
-#include <qvGL/shader/InfoLog.h>
+#include <qvGL/shader/detail/InfoLog.h>
 #include <qvGL/shader/ShaderProgram.h>
-#include <qvGL/shader/SharedHandle.h>
+#include <qvGL/shader/detail/SharedHandle.h>
 
 namespace qvGL {
 

@@ -2,9 +2,9 @@
 
 #include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>
-#include <qvGL/shader/InfoLog.h>
+#include <qvGL/shader/detail/InfoLog.h>
 #include <qvGL/shader/ShaderObject.h>
-#include <qvGL/shader/SharedHandle.h>
+#include <qvGL/shader/detail/SharedHandle.h>
 
 #include <cstdint>
 

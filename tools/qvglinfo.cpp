@@ -10,12 +10,12 @@
 #include <iterator>
 
 #include <qvGL/gl/Capabilities.h>
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "HeadlessContext.h"
-#include "../gl/CapabilityRules.h"
-#include "../gl/SlotTable.h"
+#include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/SlotTable.h>
 
 namespace {
 

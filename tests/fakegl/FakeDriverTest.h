@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 
 #include <cstdint>
 #include <string>

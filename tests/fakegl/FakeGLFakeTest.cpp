@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <qvGL/gl/SlotTable.h>
+#include <qvGL/gl/detail/SlotTable.h>
 
 #include "FakeDriverTest.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include <qvGL/fbo/FrameBufferObject.h>
-#include <qvGL/fbo/FrameBufferRules.h>
+#include <qvGL/fbo/detail/FrameBufferRules.h>
 #include <qvGL/gl/entry_points.h>
 
 namespace qvGL {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <qvGL/gl/Capabilities.h>
-#include <qvGL/gl/CapabilityRules.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
 
 #include "FakeDriverTest.h"
 

@@ -14,7 +14,7 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/entry_points.h>
 
-#include <qvGL/gl/CapabilityRules.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
 #include "GLTest.h"
 
 namespace qvGL::test {

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include <qvGL/gl/CapabilityRules.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
 
 namespace qvGL::test {
 namespace {

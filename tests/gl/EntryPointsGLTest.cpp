@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "GLTest.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <qvGL/gl/Extensions.h>
-#include <qvGL/gl/SlotTable.h>
+#include <qvGL/gl/InitializeExtensions.h>
+#include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "FakeDriverTest.h"

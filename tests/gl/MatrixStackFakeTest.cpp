@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <qvGL/gl/MatrixStack.h>
+#include <qvGL/gl/detail/MatrixStack.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "FakeDriverTest.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <qvGL/gl/MatrixStack.h>
+#include <qvGL/gl/detail/MatrixStack.h>
 #include <qvGL/gl/entry_points.h>
-#include <qvGL/gl/platform.h>
+#include <qvGL/gl/detail/platform.h>
 
 #include "ChannelCapture.h"
 #include "GLTest.h"

@@ -6,7 +6,7 @@
 #include <EGL/egl.h>
 #include <GL/glx.h>
 
-#include "../../gl/platform.h"
+#include <qvGL/gl/detail/platform.h>
 #include "GLTest.h"
 
 namespace qvGL::test {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
 namespace qvGL::test {

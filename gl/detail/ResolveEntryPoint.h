@@ -1,6 +1,6 @@
 #pragma once
-#include "SlotTable.h"
-#include "platform.h"
+#include <qvGL/gl/detail/SlotTable.h>
+#include <qvGL/gl/detail/platform.h>
 
 #include <qvGL/base/CString.h>
 

@@ -1,10 +1,10 @@
-#include "SlotTable.h"
+#include <qvGL/gl/detail/SlotTable.h>
 
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
 
-#include <qvGL/gl/Extensions.h>
+#include <qvGL/gl/InitializeExtensions.h>
 
 namespace qvGL::detail {
 namespace {

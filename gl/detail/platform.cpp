@@ -1,4 +1,4 @@
-#include "platform.h"
+#include <qvGL/gl/detail/platform.h>
 
 #include <dlfcn.h>
 #include <GL/glx.h>

@@ -1,4 +1,4 @@
-#include <qvGL/shader/SharedHandle.h>
+#include <qvGL/shader/detail/SharedHandle.h>
 
 #include <qvGL/gl/entry_points.h>
 

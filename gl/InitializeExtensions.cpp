@@ -1,10 +1,10 @@
-#include "Extensions.h"
+#include <qvGL/gl/InitializeExtensions.h>
 
 #include <cstdio>
 
-#include "ResolveEntryPoint.h"
-#include "SlotTable.h"
-#include "platform.h"
+#include <qvGL/gl/detail/ResolveEntryPoint.h>
+#include <qvGL/gl/detail/SlotTable.h>
+#include <qvGL/gl/detail/platform.h>
 
 namespace qvGL {
 namespace {

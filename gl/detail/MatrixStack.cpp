@@ -1,9 +1,9 @@
-#include "MatrixStack.h"
+#include <qvGL/gl/detail/MatrixStack.h>
 
 #include <new>
 
-#include "Diagnostics.h"
-#include "platform.h"
+#include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/detail/platform.h>
 
 namespace qvGL {
 
@@ -138,6 +138,3 @@ void MatrixStack::pop(Stack& stack) {
 }
 
 }  // namespace qvGL
-
-void qvGLPushMatrix(void) { qvGL::MatrixStack::instance().push(); }
-void qvGLPopMatrix(void) { qvGL::MatrixStack::instance().pop(); }

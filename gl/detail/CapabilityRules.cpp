@@ -1,4 +1,4 @@
-#include "CapabilityRules.h"
+#include <qvGL/gl/detail/CapabilityRules.h>
 
 #include <cstring>
 

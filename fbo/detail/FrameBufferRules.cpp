@@ -1,4 +1,4 @@
-#include <qvGL/fbo/FrameBufferRules.h>
+#include <qvGL/fbo/detail/FrameBufferRules.h>
 
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/entry_points.h>

@@ -1,4 +1,4 @@
-#include <qvGL/shader/InfoLog.h>
+#include <qvGL/shader/detail/InfoLog.h>
 
 #include <qvGL/gl/entry_points.h>
 

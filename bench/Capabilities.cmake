@@ -1,1 +1,0 @@
-qvgl_add_benchmark(CapabilitiesBench SOURCES CapabilitiesBench.cpp)

@@ -1,1 +1,0 @@
-qvgl_add_benchmark(FrameBufferObjectBench SOURCES FrameBufferObjectBench.cpp)

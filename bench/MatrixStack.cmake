@@ -1,1 +1,0 @@
-qvgl_add_benchmark(MatrixStackBench SOURCES MatrixStackBench.cpp)

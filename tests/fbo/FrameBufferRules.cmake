@@ -1,1 +1,0 @@
-qvgl_add_test(FrameBufferRulesTest SOURCES FrameBufferRulesTest.cpp LABELS unit)

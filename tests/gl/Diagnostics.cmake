@@ -1,1 +1,0 @@
-qvgl_add_test(DiagnosticsTest SOURCES DiagnosticsTest.cpp LABELS unit)
