@@ -1,0 +1,58 @@
+#pragma once
+// The GL objects that one library object created, shared by all its copies.
+//
+// Render targets, shaders, the compositor and the backing stores each hold one
+// GLObjects beside the names in their fields, so their copy operations are
+// plain member copies: a copy shares the objects, and the last holder to let
+// go deletes them. Applications have no use for it; it is public only because
+// those classes hold it by value.
+
+#include <qvGL/base/Export.h>
+
+namespace qvGL {
+
+namespace detail {
+class GLObjectGroup;
+}
+
+enum class GLObjectKind : unsigned char {
+    Texture,       // glDeleteTextures
+    Renderbuffer,  // glDeleteRenderbuffersEXT
+    Framebuffer,   // glDeleteFramebuffersEXT
+    HandleARB,     // glDeleteObjectARB: shader objects and programs
+};
+
+class QVGL_API GLObjects {
+public:
+    GLObjects() noexcept = default;  // holds nothing
+    GLObjects(const GLObjects& other) noexcept;
+    GLObjects(GLObjects&& other) noexcept;
+    // Lets go of the held objects first, as release() does, unless both
+    // already share them.
+    GLObjects& operator=(const GLObjects& other) noexcept;
+    GLObjects& operator=(GLObjects&& other) noexcept;
+    ~GLObjects();
+
+    // Records a name to delete; 0 is ignored. The first name fixes the
+    // creating context (the one current now). A name adopted while the
+    // objects are shared is shared with the other holders too.
+    void adopt(GLObjectKind kind, unsigned int name);
+
+    // Lets go. The last holder deletes every name, in the order adopted,
+    // when the creating context is current, or no context is; with another
+    // context current the names are left alone (deleting them would delete
+    // that context's objects of the same numbers) and one line on the debug
+    // channel says they were abandoned. Afterwards this holds nothing.
+    void release() noexcept;
+
+    bool empty() const noexcept;
+    // True while no other copy holds the same objects (also when empty).
+    bool soleHolder() const noexcept;
+    // True when this and other hold the same objects.
+    bool sameAs(const GLObjects& other) const noexcept { return group_ != nullptr && group_ == other.group_; }
+
+private:
+    detail::GLObjectGroup* group_ = nullptr;
+};
+
+}  // namespace qvGL
