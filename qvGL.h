@@ -1,6 +1,12 @@
 #pragma once
 // Everything an application uses of libqvGL.
 
+#include <qvGL/base/CString.h>
+#include <qvGL/base/DebugChannel.h>
+#include <qvGL/base/Linear.h>
+#include <qvGL/base/Reference.h>
+#include <qvGL/base/ReferenceCount.h>
+#include <qvGL/base/Vector.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/Capabilities.h>

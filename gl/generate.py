@@ -102,6 +102,8 @@ def generate(registry, table_path, out_dir):
     m += ["    glFSInfo;\n", "    qvGLPushMatrix;\n", "    qvGLPopMatrix;\n",
           "    extern \"C++\" {\n", "      glFSInfo*;\n",
           "      qvGL::*; qvOS::*; qvString::*; qv::*; qvLinear::*;\n",
+          # Applications derive from the public classes and cast between them.
+          "      typeinfo?for?qv*; typeinfo?name?for?qv*; vtable?for?qv*;\n",
           "    };\n", "  local: *;\n", "};\n"]
     glregistry.write_if_changed(out_dir, "qvGL.map", "".join(m))
     return len(direct), len(slot_entries), len(entries)
