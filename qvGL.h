@@ -11,3 +11,4 @@
 #include <qvGL/shader/ShaderFunctions.h>
 #include <qvGL/shader/ShaderObject.h>
 #include <qvGL/shader/ShaderProgram.h>
+#include <qvGL/state/StateUtility.h>
