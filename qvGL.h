@@ -12,3 +12,5 @@
 #include <qvGL/shader/ShaderObject.h>
 #include <qvGL/shader/ShaderProgram.h>
 #include <qvGL/state/StateUtility.h>
+#include <qvGL/state/BasicStateStruct.h>
+#include <qvGL/state/BasicStateCapsule.h>
