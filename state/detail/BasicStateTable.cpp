@@ -216,6 +216,8 @@ constexpr FieldRow kBasicRows[kBasicRowCount] = {
     {ROW(GL_STENCIL_WRITEMASK, stencilWritemask), kInt, 1, Restore::kStencilMask},
     {ROW(GL_STEREO, stereo), kBool, 1, Restore::kNotRestored},
     {ROW(GL_SUBPIXEL_BITS, subpixelBits), kInt, 1, Restore::kNotRestored},
+    // The texture unit blocks (fields in kUnitBlockRows). All four are read
+    // and put back at unit 0's place, units 1 to 3 first.
     {GL_TEXTURE0, nullptr, kUnitOffset, kBool, 0, Restore::kUnitBlocks, Rule::kUnitBlock},
     {GL_TEXTURE1, nullptr, kUnitOffset + 1 * kUnitSize, kBool, 0, Restore::kWithFirstField, Rule::kUnitBlock},
     {GL_TEXTURE2, nullptr, kUnitOffset + 2 * kUnitSize, kBool, 0, Restore::kWithFirstField, Rule::kUnitBlock},

@@ -12,9 +12,9 @@
 #include <qvGL/state/BasicStateCapsule.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +41,28 @@ bool contains(const std::vector<std::string>& all, const std::string& line) {
         if (each == line) return true;
     }
     return false;
+}
+
+// A printed value: a decimal integer, or a float with six decimals.
+bool isValue(const std::string& text) {
+    size_t k = text[0] == '-' ? 1 : 0;
+    size_t digits = 0;
+    while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k, ++digits;
+    if (digits == 0) return false;
+    if (k == text.size()) return true;
+    return text[k] == '.' && text.size() - k - 1 == 6 &&
+           text.find_first_not_of("0123456789", k + 1) == std::string::npos;
+}
+
+// "LABEL: value", with a label of GL name characters and element brackets.
+bool isPrintedLine(const std::string& line) {
+    for (const char* face : {"GL_FRONT: GL_POLYGON_MODE: ", "GL_BACK: GL_POLYGON_MODE: "}) {
+        if (line.rfind(face, 0) == 0) return isValue(line.substr(std::strlen(face)));
+    }
+    size_t colon = line.find(": ");
+    if (colon == std::string::npos || colon == 0) return false;
+    return line.substr(0, colon).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_[]") == std::string::npos &&
+           isValue(line.substr(colon + 2));
 }
 
 // The label of a printed line: everything before its value.
@@ -88,8 +110,13 @@ protected:
 TEST_F(BasicStateCapsuleGLTest, aFreshContextPrintsFourHundredAndFourInitialValues) {
     std::vector<std::string> printed = printedCurrent();
     ASSERT_EQ(printed.size(), 404u) << err_.text();
-    const std::regex format(R"(^[A-Z0-9_]+(\[\d+\])?(: (-?\d+|-?\d+\.\d{6})| -?\d+)$|^GL_(FRONT|BACK): GL_POLYGON_MODE: \d+$)");
-    for (const std::string& line : printed) EXPECT_TRUE(std::regex_match(line, format)) << line;
+    for (const std::string& line : printed) {
+        if (line.rfind("GL_MAX_PIXEL_MAP_TABLE ", 0) == 0) {
+            EXPECT_TRUE(isValue(line.substr(23))) << line;
+        } else {
+            EXPECT_TRUE(isPrintedLine(line)) << line;
+        }
+    }
 
     // Record order: first and last, the two out of alphabetical order, the
     // unit blocks after GL_SUBPIXEL_BITS and before GL_TEXTURE_STACK_DEPTH.

@@ -9,12 +9,30 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/StateUtility.h>
 
+#include <dlfcn.h>
+
+#include <GL/glu.h>
+
 #include <string>
 #include <vector>
 
 #include "../support/ScopedEnvironment.h"
 #include "../support/StderrCapture.h"
 #include "FakeDriverTest.h"
+
+// Stands in for GLU's gluErrorString in this program (the library's objects
+// are linked into it): one code gets a text longer than the error buffer,
+// the others GLU's own.
+constexpr GLenum kLongTextCode = 0x9998;
+extern "C" const GLubyte* gluErrorString(GLenum error) {
+    static const std::string longText = std::string(1500, 'x');
+    if (error == kLongTextCode) return reinterpret_cast<const GLubyte*>(longText.c_str());
+    using Function = const GLubyte* (*)(GLenum);
+    // This definition satisfies the link, so GLU is loaded here by hand.
+    static void* library = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
+    static const auto glu = reinterpret_cast<Function>(library ? dlsym(library, "gluErrorString") : nullptr);
+    return glu ? glu(error) : nullptr;
+}
 
 namespace fakegl {
 namespace {
@@ -99,6 +117,13 @@ TEST_F(StateUtilityFakeTest, aCodeWithoutTextGetsTheFixedTextInBothLines) {
     StateUtility::stateEnableDisable(GL_FOG, 1);
     EXPECT_EQ(err_.text(), "GL Error before glEnable: unknown GL error.  (called Enable on 2912)\n"
                            "GL Error After glEnable: unknown GL error. (called Enable on 2912)\n");
+}
+
+TEST_F(StateUtilityFakeTest, aLongErrorTextIsCutToTheBuffer) {
+    setError(kLongTextCode);
+    GLint value = 0;
+    StateUtility::getGLIntStateVariable(GL_LINE_WIDTH, &value);
+    EXPECT_EQ(err_.text(), "GL Error before glGet: " + std::string(1023, 'x') + "\n");
 }
 
 TEST_F(StateUtilityFakeTest, printersMakeNoCallWithoutTheSwitch) {
