@@ -68,6 +68,21 @@ TEST_F(LightStateCapsuleGLTest, printsTenLinesPerLightWithTheLiveValues) {
     EXPECT_EQ(err_.text(), printed);
 }
 
+TEST_F(LightStateCapsuleGLTest, builtWithoutAContextItHandlesNoLight) {
+    HeadlessContext::releaseCurrent();
+    LightStateCapsule capsule;
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_EQ(capsule.stored.numberOfLights, 0);
+    EXPECT_EQ(capsule.current.numberOfLights, 0);
+    capsule.captureLightState();
+    capsule.printCapturedLightState();
+    capsule.printCurrentLightState();
+    capsule.resetLightState();
+    EXPECT_EQ(err_.text(), "");
+    capsule.compareToLightState();
+    EXPECT_EQ(err_.text(), kStarting + kFinished);
+}
+
 TEST_F(LightStateCapsuleGLTest, withoutTheSwitchNothingIsCapturedPrintedOrReset) {
     LightStateCapsule capsule;
     qv_glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45);
