@@ -33,6 +33,7 @@ struct State {
     GLenum matrixMode = GL_MODELVIEW;
     std::map<GLenum, std::vector<Matrix>> stacks;
     GLenum error = GL_NO_ERROR;
+    std::map<int, std::function<void()>> actions;
     Binding binding = Binding::None;
     int contextId = 1;
 
@@ -218,7 +219,13 @@ namespace detail {
 std::uint64_t record(int index, std::initializer_list<Argument> args) {
     State& st = state();
     st.calls.push_back({std::string(kFunctions[index].name), std::vector<Argument>(args)});
-    return behave(index, st.calls.back());
+    std::uint64_t result = behave(index, st.calls.back());
+    auto action = st.actions.find(index);
+    if (action != st.actions.end()) {
+        std::function<void()> run = action->second;  // the action may replace itself
+        run();
+    }
+    return result;
 }
 
 }  // namespace detail
@@ -235,6 +242,7 @@ void reset() {
     st.stacks.clear();
     for (GLenum mode : kMatrixModes) stack(mode);
     st.error = GL_NO_ERROR;
+    st.actions.clear();
     st.binding = Binding::None;
     st.contextId = 1;
 }
@@ -297,6 +305,19 @@ bool setResult(const char* name, std::uint64_t bits) {
     int index = indexOf(name);
     if (index < 0) return false;
     state().results[index] = bits;
+    return true;
+}
+
+void setError(GLenum error) { raise(error); }
+
+bool onCall(const char* name, std::function<void()> action) {
+    int index = indexOf(name);
+    if (index < 0) return false;
+    if (action) {
+        state().actions[index] = std::move(action);
+    } else {
+        state().actions.erase(index);
+    }
     return true;
 }
 

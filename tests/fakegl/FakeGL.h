@@ -20,7 +20,10 @@
 //   top. A push beyond GL_MAX_<mode>_STACK_DEPTH (when set with setInteger)
 //   or a pop of the last level leaves the stack alone and raises
 //   GL_STACK_OVERFLOW / GL_STACK_UNDERFLOW for the next glGetError.
+// - glGetError returns the error set with setError (once) before any other.
 // - Every other function with a result returns the bits set with setResult.
+// - After a call is recorded and has behaved, the action set with onCall for
+//   its name runs (the test's own code, at a chosen point of a call sequence).
 // The GL functions answer alike whatever the current binding; the binding
 // steers only the context queries and get-proc-address.
 //
@@ -30,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,7 +63,7 @@ struct Lookup {
 enum class Binding { None, GLX, EGL };
 
 // Back to the loaded state: no calls, lookups, offers, strings, integers,
-// results or errors, identity matrices, GL_MODELVIEW, no current context.
+// results, errors or actions, identity matrices, GL_MODELVIEW, no current context.
 FAKEGL_API void reset();
 // Forgets the calls and lookups so far, nothing else.
 FAKEGL_API void clearRecords();
@@ -87,6 +91,13 @@ FAKEGL_API void setInteger(GLenum pname, GLint value);
 // The raw result of the named function (integer bits, pointer value, float
 // bits), truncated to the result's width. False for an unknown name.
 FAKEGL_API bool setResult(const char* name, std::uint64_t bits);
+
+// The next glGetError returns error (once); the GL keeps the first error set
+// until it is read, so a later setError before that read changes nothing.
+FAKEGL_API void setError(GLenum error);
+// Runs action after every call of the named function (an empty action
+// removes it). False for an unknown name.
+FAKEGL_API bool onCall(const char* name, std::function<void()> action);
 
 FAKEGL_API const std::vector<Call>& calls();
 FAKEGL_API int callCount(const char* name);

@@ -18,7 +18,7 @@ c++ -std=c++17 -Wall -Wextra -Werror "$source_dir/consumer/main.cpp" -o "$scratc
 LD_LIBRARY_PATH="$libdir" "$scratch/pc-consumer"
 
 # Internal headers stay out of the installed tree.
-for header in gl/detail shader/detail fbo/detail; do
+for header in gl/detail shader/detail fbo/detail state/detail; do
   if [ -e "$scratch/prefix/include/qvGL/$header" ]; then echo "FAIL: $header installed"; exit 1; fi
 done
 echo "1 passed, 0 failed"

@@ -1,0 +1,77 @@
+#include <qvGL/state/ClipPlaneStateCapsule.h>
+
+#include <cstdio>
+
+#include <qvGL/gl/entry_points.h>
+#include <qvGL/state/detail/AllAttribBits.h>
+#include <qvGL/state/detail/ClipPlaneStateTable.h>
+#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/ErrorBracket.h>
+
+namespace qvGL {
+
+using detail::debugSwitchSet;
+using detail::kClipPlaneNames;
+
+namespace {
+constexpr int kPlanes = ClipPlaneStateMiniStruct::kPlanes;
+}  // namespace
+
+ClipPlaneStateCapsule::ClipPlaneStateCapsule() = default;
+
+void ClipPlaneStateCapsule::getGLDoubleClipPlaneState(unsigned int plane, double* equation) {
+    detail::bracketed(detail::kGetClipPlaneLines, [&] { qv_glGetClipPlane(plane, equation); });
+}
+
+void ClipPlaneStateCapsule::setGLDoubleClipPlaneState(unsigned int plane, double* equation) {
+    detail::bracketed(detail::kClipPlaneLines, [&] { qv_glClipPlane(plane, equation); });
+}
+
+void ClipPlaneStateCapsule::copyClipPlaneStateToStruct(ClipPlaneStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    qv_glFinish();
+    for (int p = 0; p < kPlanes; ++p) getGLDoubleClipPlaneState(kClipPlaneNames[p].value, record->equation[p]);
+}
+
+void ClipPlaneStateCapsule::printClipPlaneState(ClipPlaneStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    for (int p = 0; p < kPlanes; ++p) {
+        detail::writeValues(detail::kClipPlanePrintLine, record->equation[p], 4, kClipPlaneNames[p].name);
+    }
+}
+
+void ClipPlaneStateCapsule::captureClipPlaneState() {
+    if (!debugSwitchSet()) return;
+    copyClipPlaneStateToStruct(&stored);
+}
+
+void ClipPlaneStateCapsule::compareToClipPlaneState() {
+    if (!debugSwitchSet()) return;
+    qv_glPushAttrib(detail::kAllAttribBits);
+    std::fprintf(stderr, "Starting Standard OpenGL1.1 glGetClipPlane() Comparisons:\n");
+    copyClipPlaneStateToStruct(&current);
+    for (int p = 0; p < kPlanes; ++p) {
+        detail::compareValues(detail::kClipPlaneDifferenceLine, stored.equation[p], current.equation[p], 4,
+                              kClipPlaneNames[p].name);
+    }
+    qv_glPopAttrib();
+    std::fprintf(stderr, "Finished Standard OpenGL1.1 glGetClipPlane() Comparisons.\n");
+}
+
+void ClipPlaneStateCapsule::printCapturedClipPlaneState() {
+    if (!debugSwitchSet()) return;
+    printClipPlaneState(&stored);
+}
+
+void ClipPlaneStateCapsule::printCurrentClipPlaneState() {
+    if (!debugSwitchSet()) return;
+    copyClipPlaneStateToStruct(&current);
+    printClipPlaneState(&current);
+}
+
+void ClipPlaneStateCapsule::resetClipPlaneState() {
+    if (!debugSwitchSet()) return;
+    for (int p = 0; p < kPlanes; ++p) setGLDoubleClipPlaneState(kClipPlaneNames[p].value, stored.equation[p]);
+}
+
+}  // namespace qvGL

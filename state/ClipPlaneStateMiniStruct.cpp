@@ -1,0 +1,7 @@
+#include <qvGL/state/ClipPlaneStateMiniStruct.h>
+
+namespace qvGL {
+
+ClipPlaneStateMiniStruct::ClipPlaneStateMiniStruct() : equation{} {}
+
+}  // namespace qvGL

@@ -1,0 +1,88 @@
+#include <qvGL/state/LightStateCapsule.h>
+
+#include <cstdio>
+
+#include <qvGL/gl/entry_points.h>
+#include <qvGL/state/detail/AllAttribBits.h>
+#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/ErrorBracket.h>
+#include <qvGL/state/detail/LightStateTable.h>
+
+namespace qvGL {
+
+using detail::debugSwitchSet;
+using detail::kLightNames;
+using detail::kLightParameters;
+using detail::lightEntry;
+
+LightStateCapsule::LightStateCapsule() = default;
+
+void LightStateCapsule::getGLFloatLightState(unsigned int light, unsigned int pname, float* values) {
+    detail::bracketed(detail::kGetLightLines, [&] { qv_glGetLightfv(light, pname, values); });
+}
+
+void LightStateCapsule::setGLFloatLightState(unsigned int light, unsigned int pname, float* values) {
+    detail::bracketed(detail::kLightLines, [&] { qv_glLightfv(light, pname, values); });
+}
+
+void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    qv_glFinish();
+    for (int i = 0; i < record->numberOfLights; ++i) {
+        for (const auto& parameter : kLightParameters) {
+            getGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(*record, parameter, i));
+        }
+    }
+}
+
+void LightStateCapsule::printLightState(LightStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    for (int i = 0; i < stored.numberOfLights; ++i) {
+        for (const auto& parameter : kLightParameters) {
+            detail::writeValues(parameter.printLine, lightEntry(*record, parameter, i), parameter.count,
+                                kLightNames[i].name);
+        }
+    }
+}
+
+void LightStateCapsule::captureLightState() {
+    if (!debugSwitchSet()) return;
+    copyLightStateToStruct(&stored);
+}
+
+void LightStateCapsule::compareToLightState() {
+    if (!debugSwitchSet()) return;
+    qv_glPushAttrib(detail::kAllAttribBits);
+    std::fprintf(stderr, "Starting Standard OpenGL1.1 glGetLight() Comparisons:\n");
+    copyLightStateToStruct(&current);
+    for (int i = 0; i < stored.numberOfLights; ++i) {
+        for (const auto& parameter : kLightParameters) {
+            detail::compareValues(parameter.differenceLine, lightEntry(stored, parameter, i),
+                                  lightEntry(current, parameter, i), parameter.count, kLightNames[i].name);
+        }
+    }
+    qv_glPopAttrib();
+    std::fprintf(stderr, "Finished Standard OpenGL1.1 glGetLight() Comparisons.\n");
+}
+
+void LightStateCapsule::printCapturedLightState() {
+    if (!debugSwitchSet()) return;
+    printLightState(&stored);
+}
+
+void LightStateCapsule::printCurrentLightState() {
+    if (!debugSwitchSet()) return;
+    copyLightStateToStruct(&current);
+    printLightState(&current);
+}
+
+void LightStateCapsule::resetLightState() {
+    if (!debugSwitchSet()) return;
+    for (int i = 0; i < stored.numberOfLights; ++i) {
+        for (const auto& parameter : kLightParameters) {
+            setGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(stored, parameter, i));
+        }
+    }
+}
+
+}  // namespace qvGL

@@ -1,0 +1,47 @@
+#pragma once
+// Snapshots of the parameters of each light (glGetLightfv), printed,
+// compared with the live state and put back, for debugging.
+
+#include <qvGL/base/Export.h>
+#include <qvGL/state/LightStateMiniStruct.h>
+
+namespace qvGL {
+
+// Every member operation is gated by TOLVEN_DEBUG, capture included: without
+// the variable it makes no GL call and writes nothing. Output and GL error
+// lines go to standard error. Only lights below the stored record's number
+// of lights are read, written or printed.
+class QVGL_API LightStateCapsule {
+public:
+    // Both records read GL_MAX_LIGHTS, so a context should be current; built
+    // without one, the capsule handles no light at all.
+    LightStateCapsule();
+
+    // glGetLightfv / glLightfv(light, pname, values), bracketed. Not gated.
+    static void getGLFloatLightState(unsigned int light, unsigned int pname, float* values);
+    static void setGLFloatLightState(unsigned int light, unsigned int pname, float* values);
+
+    // Reads the live lights into `stored`. GL: glFinish, glGetLightfv.
+    void captureLightState();
+    // Reads the live lights into `current` and writes one line per parameter
+    // that differs from `stored`, between a Starting and a Finished line.
+    // GL: glPushAttrib(0xFFFFF), glFinish, glGetLightfv, glPopAttrib.
+    void compareToLightState();
+    // Print `stored`, or read the live lights into `current` and print them:
+    // ten lines per light.
+    void printCapturedLightState();
+    void printCurrentLightState();
+    // glLightfv with every stored parameter: GL transforms the positions and
+    // spot directions by the modelview matrix current now.
+    void resetLightState();
+
+    LightStateMiniStruct stored;   // the snapshot of the last capture
+    LightStateMiniStruct current;  // scratch for comparing and printing the live state
+
+private:
+    friend class StateCapsule;
+    void copyLightStateToStruct(LightStateMiniStruct* record);
+    void printLightState(LightStateMiniStruct* record);
+};
+
+}  // namespace qvGL

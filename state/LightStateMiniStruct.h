@@ -1,0 +1,31 @@
+#pragma once
+// One snapshot of the fixed-function lights, as glGetLightfv reads them.
+
+#include <qvGL/base/Export.h>
+
+namespace qvGL {
+
+// Index i is light GL_LIGHT0 + i. Entries of lights at or above
+// `numberOfLights` are zero and no operation reads or writes them.
+struct QVGL_API LightStateMiniStruct {
+    static constexpr int kMaxLights = 8;
+
+    // Needs a current context: reads GL_MAX_LIGHTS (bracketed) and keeps at
+    // most 8; with no context the query writes nothing and no light is kept.
+    // Then the GL defaults, and light 0's diffuse and specular white.
+    LightStateMiniStruct();
+
+    float ambient[kMaxLights][4];
+    float diffuse[kMaxLights][4];
+    float specular[kMaxLights][4];
+    float position[kMaxLights][4];
+    float spotDirection[kMaxLights][3];
+    float spotExponent[kMaxLights];
+    float spotCutoff[kMaxLights];
+    float constantAttenuation[kMaxLights];
+    float linearAttenuation[kMaxLights];
+    float quadraticAttenuation[kMaxLights];
+    int numberOfLights;
+};
+
+}  // namespace qvGL

@@ -1,0 +1,87 @@
+#include <qvGL/state/MaterialStateCapsule.h>
+
+#include <qvGL/gl/entry_points.h>
+#include <qvGL/state/detail/AllAttribBits.h>
+#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/ErrorBracket.h>
+#include <qvGL/state/detail/MaterialStateTable.h>
+
+namespace qvGL {
+
+using detail::debugSwitchSet;
+using detail::kFaceNames;
+using detail::kMaterialParameters;
+using detail::kMaterialReadingOrder;
+using detail::materialEntry;
+
+MaterialStateCapsule::MaterialStateCapsule() = default;
+
+void MaterialStateCapsule::getGLFloatMaterialState(unsigned int face, unsigned int pname, float* values) {
+    detail::bracketed(detail::kGetMaterialLines, [&] { qv_glGetMaterialfv(face, pname, values); });
+}
+
+void MaterialStateCapsule::setGLFloatMaterialState(unsigned int face, unsigned int pname, float* values) {
+    detail::bracketed(detail::kMaterialLines, [&] { qv_glMaterialfv(face, pname, values); });
+}
+
+void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    qv_glFinish();
+    for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
+        for (int index : kMaterialReadingOrder) {
+            const auto& parameter = kMaterialParameters[index];
+            getGLFloatMaterialState(kFaceNames[f].value, parameter.pname, materialEntry(*record, parameter, f));
+        }
+    }
+}
+
+void MaterialStateCapsule::printMaterialState(MaterialStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
+        for (const auto& parameter : kMaterialParameters) {
+            detail::writeValues(parameter.printLine, materialEntry(*record, parameter, f), parameter.count,
+                                kFaceNames[f].name);
+        }
+    }
+}
+
+void MaterialStateCapsule::captureMaterialState() {
+    if (!debugSwitchSet()) return;
+    copyMaterialStateToStruct(&stored);
+}
+
+void MaterialStateCapsule::compareToMaterialState() {
+    if (!debugSwitchSet()) return;
+    qv_glPushAttrib(detail::kAllAttribBits);
+    copyMaterialStateToStruct(&current);
+    for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
+        for (const auto& parameter : kMaterialParameters) {
+            detail::compareValues(parameter.differenceLine, materialEntry(stored, parameter, f),
+                                  materialEntry(current, parameter, f), parameter.count, kFaceNames[f].name);
+        }
+    }
+    qv_glPopAttrib();
+}
+
+void MaterialStateCapsule::printCapturedMaterialState() {
+    if (!debugSwitchSet()) return;
+    printMaterialState(&stored);
+}
+
+void MaterialStateCapsule::printCurrentMaterialState() {
+    if (!debugSwitchSet()) return;
+    copyMaterialStateToStruct(&current);
+    printMaterialState(&current);
+}
+
+void MaterialStateCapsule::resetMaterialState() {
+    if (!debugSwitchSet()) return;
+    for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
+        for (int index : kMaterialReadingOrder) {
+            const auto& parameter = kMaterialParameters[index];
+            setGLFloatMaterialState(kFaceNames[f].value, parameter.pname, materialEntry(stored, parameter, f));
+        }
+    }
+}
+
+}  // namespace qvGL

@@ -1,0 +1,277 @@
+#include <qvGL/state/TextureStateCapsule.h>
+
+#include <cstdio>
+
+#include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/entry_points.h>
+#include <qvGL/state/detail/AllAttribBits.h>
+#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/ErrorBracket.h>
+#include <qvGL/state/detail/TextureStateTable.h>
+
+namespace qvGL {
+
+using detail::debugSwitchSet;
+using detail::kTextureCoordinateNames;
+using detail::kTextureFields;
+using detail::kTextureReadingOrder;
+using detail::TextureField;
+using detail::textureEntry;
+using detail::TextureGroup;
+using detail::TextureValue;
+
+namespace {
+
+constexpr int kUnits = TextureStateMiniStruct::kUnits;
+constexpr int kCoordinates = TextureStateMiniStruct::kCoordinates;
+
+// `visit` for each field of `group`, in reading (and putting-back) order or
+// in printing (and comparing) order.
+template <class Visit>
+void inReadingOrder(TextureGroup group, Visit visit) {
+    for (int index : kTextureReadingOrder) {
+        if (kTextureFields[index].group == group) visit(kTextureFields[index]);
+    }
+}
+
+template <class Visit>
+void inPrintingOrder(TextureGroup group, Visit visit) {
+    for (const TextureField& field : kTextureFields) {
+        if (field.group == group) visit(field);
+    }
+}
+
+// Units 1 to 3, each made active, when the capability is present; then unit
+// 0 in every case, as whichever unit is active (unit 0 after the others).
+template <class Visit>
+void onEachUnit(Visit visit) {
+    if (extensionExists(kMultitexture)) {
+        for (int n = 1; n < kUnits; ++n) {
+            qv_glActiveTexture(GL_TEXTURE0 + n);
+            visit(n);
+        }
+        qv_glActiveTexture(GL_TEXTURE0);
+    }
+    visit(0);
+}
+
+// The target whose parameters the active unit's entries hold, from the live
+// enable: a unit with GL_TEXTURE_1D enabled samples its 1D texture.
+GLenum liveTarget() {
+    GLboolean oneD = GL_FALSE;
+    qv_glGetBooleanv(GL_TEXTURE_1D, &oneD);
+    return oneD ? GL_TEXTURE_1D : GL_TEXTURE_2D;
+}
+
+void readField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
+    void* entry = textureEntry(record, field, unit, coordinate);
+    auto* ints = static_cast<int*>(entry);
+    auto* floats = static_cast<float*>(entry);
+    bool isInt = field.type == TextureValue::Int;
+    unsigned int coord = kTextureCoordinateNames[coordinate].value;
+    switch (field.group) {
+    case TextureGroup::Environment:
+        if (isInt) TextureStateCapsule::getGLIntTexEnvState(field.pname, ints);
+        else TextureStateCapsule::getGLFloatTexEnvState(field.pname, floats);
+        break;
+    case TextureGroup::Generation:
+        if (isInt) TextureStateCapsule::getGLIntTexGenState(coord, field.pname, ints);
+        else TextureStateCapsule::getGLFloatTexGenState(coord, field.pname, floats);
+        break;
+    case TextureGroup::Parameter:
+        if (isInt) TextureStateCapsule::getGLIntTexParameterState(target, field.pname, ints);
+        else TextureStateCapsule::getGLFloatTexParameterState(target, field.pname, floats);
+        break;
+    }
+}
+
+void writeField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
+    if (!field.restored) return;
+    void* entry = textureEntry(record, field, unit, coordinate);
+    auto* ints = static_cast<int*>(entry);
+    auto* floats = static_cast<float*>(entry);
+    bool isInt = field.type == TextureValue::Int;
+    unsigned int coord = kTextureCoordinateNames[coordinate].value;
+    switch (field.group) {
+    case TextureGroup::Environment:
+        if (isInt) TextureStateCapsule::setGLIntTexEnvState(field.pname, ints);
+        else TextureStateCapsule::setGLFloatTexEnvState(field.pname, floats);
+        break;
+    case TextureGroup::Generation:
+        if (isInt) TextureStateCapsule::setGLIntTexGenState(coord, field.pname, ints);
+        else TextureStateCapsule::setGLFloatTexGenState(coord, field.pname, floats);
+        break;
+    case TextureGroup::Parameter:
+        if (isInt) TextureStateCapsule::setGLIntTexParameterState(target, field.pname, ints);
+        else TextureStateCapsule::setGLFloatTexParameterState(target, field.pname, floats);
+        break;
+    }
+}
+
+template <class... Lead>
+void printField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, Lead... lead) {
+    void* entry = textureEntry(record, field, unit, coordinate);
+    if (field.type == TextureValue::Int) {
+        detail::writeValues(field.printLine, static_cast<const int*>(entry), field.count, lead...);
+    } else {
+        detail::writeValues(field.printLine, static_cast<const float*>(entry), field.count, lead...);
+    }
+}
+
+template <class... Lead>
+void compareField(TextureStateMiniStruct& stored, TextureStateMiniStruct& current, const TextureField& field,
+                  int unit, int coordinate, Lead... lead) {
+    void* s = textureEntry(stored, field, unit, coordinate);
+    void* c = textureEntry(current, field, unit, coordinate);
+    if (field.type == TextureValue::Int) {
+        detail::compareValues(field.differenceLine, static_cast<const int*>(s), static_cast<const int*>(c),
+                              field.count, lead...);
+    } else {
+        detail::compareValues(field.differenceLine, static_cast<const float*>(s), static_cast<const float*>(c),
+                              field.count, lead...);
+    }
+}
+
+}  // namespace
+
+TextureStateCapsule::TextureStateCapsule() = default;
+
+void TextureStateCapsule::getGLFloatTexEnvState(unsigned int pname, float* values) {
+    detail::bracketed(detail::kGetTexEnvLines, [&] { qv_glGetTexEnvfv(GL_TEXTURE_ENV, pname, values); });
+}
+
+void TextureStateCapsule::setGLFloatTexEnvState(unsigned int pname, float* values) {
+    detail::bracketed(detail::kTexEnvLines, [&] { qv_glTexEnvfv(GL_TEXTURE_ENV, pname, values); });
+}
+
+void TextureStateCapsule::getGLIntTexEnvState(unsigned int pname, int* values) {
+    detail::bracketed(detail::kGetTexEnvLines, [&] { qv_glGetTexEnviv(GL_TEXTURE_ENV, pname, values); });
+}
+
+void TextureStateCapsule::setGLIntTexEnvState(unsigned int pname, int* values) {
+    detail::bracketed(detail::kTexEnvLines, [&] { qv_glTexEnviv(GL_TEXTURE_ENV, pname, values); });
+}
+
+void TextureStateCapsule::getGLFloatTexGenState(unsigned int coord, unsigned int pname, float* values) {
+    detail::bracketed(detail::kGetTexGenLines, [&] { qv_glGetTexGenfv(coord, pname, values); });
+}
+
+void TextureStateCapsule::setGLFloatTexGenState(unsigned int coord, unsigned int pname, float* values) {
+    detail::bracketed(detail::kTexGenLines, [&] { qv_glTexGenfv(coord, pname, values); });
+}
+
+void TextureStateCapsule::getGLIntTexGenState(unsigned int coord, unsigned int pname, int* values) {
+    detail::bracketed(detail::kGetTexGenLines, [&] { qv_glGetTexGeniv(coord, pname, values); });
+}
+
+void TextureStateCapsule::setGLIntTexGenState(unsigned int coord, unsigned int pname, int* values) {
+    detail::bracketed(detail::kTexGenLines, [&] { qv_glTexGeniv(coord, pname, values); });
+}
+
+void TextureStateCapsule::getGLFloatTexParameterState(unsigned int target, unsigned int pname, float* values) {
+    detail::bracketed(detail::kGetTexParameterLines, [&] { qv_glGetTexParameterfv(target, pname, values); });
+}
+
+void TextureStateCapsule::setGLFloatTexParameterState(unsigned int target, unsigned int pname, float* values) {
+    detail::bracketed(detail::kTexParameterLines, [&] { qv_glTexParameterfv(target, pname, values); });
+}
+
+void TextureStateCapsule::getGLIntTexParameterState(unsigned int target, unsigned int pname, int* values) {
+    detail::bracketed(detail::kGetTexParameterLines, [&] { qv_glGetTexParameteriv(target, pname, values); });
+}
+
+void TextureStateCapsule::setGLIntTexParameterState(unsigned int target, unsigned int pname, int* values) {
+    detail::bracketed(detail::kTexParameterLines, [&] { qv_glTexParameteriv(target, pname, values); });
+}
+
+// No glFinish and no attribute push: the callers that need them bracket it.
+void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    inReadingOrder(TextureGroup::Environment,
+                   [&](const TextureField& field) { readField(*record, field, 0, 0, 0); });
+    for (int c = 0; c < kCoordinates; ++c) {
+        onEachUnit([&](int n) {
+            inReadingOrder(TextureGroup::Generation,
+                           [&](const TextureField& field) { readField(*record, field, n, c, 0); });
+        });
+    }
+    onEachUnit([&](int n) {
+        GLenum target = liveTarget();
+        inReadingOrder(TextureGroup::Parameter,
+                       [&](const TextureField& field) { readField(*record, field, n, 0, target); });
+    });
+}
+
+void TextureStateCapsule::printTextureState(TextureStateMiniStruct* record) {
+    if (!debugSwitchSet()) return;
+    inPrintingOrder(TextureGroup::Environment,
+                    [&](const TextureField& field) { printField(*record, field, 0, 0); });
+    for (int c = 0; c < kCoordinates; ++c) {
+        for (int n = 0; n < kUnits; ++n) {
+            inPrintingOrder(TextureGroup::Generation, [&](const TextureField& field) {
+                printField(*record, field, n, c, kTextureCoordinateNames[c].name);
+            });
+        }
+    }
+    for (int n = 0; n < kUnits; ++n) {
+        inPrintingOrder(TextureGroup::Parameter, [&](const TextureField& field) { printField(*record, field, n, 0, n); });
+    }
+}
+
+void TextureStateCapsule::captureTextureState() {
+    if (!debugSwitchSet()) return;
+    copyTextureStateToStruct(&stored);
+}
+
+void TextureStateCapsule::compareToTextureState() {
+    if (!debugSwitchSet()) return;
+    qv_glPushAttrib(detail::kAllAttribBits);
+    std::fprintf(stderr, "Starting Standard OpenGL1.1 glTexEnv(), glTexParameter() and glTexGen() Comparisons:\n");
+    copyTextureStateToStruct(&current);
+    inPrintingOrder(TextureGroup::Environment,
+                    [&](const TextureField& field) { compareField(stored, current, field, 0, 0); });
+    // The unit switches follow the reading's, though the records alone are compared.
+    for (int c = 0; c < kCoordinates; ++c) {
+        onEachUnit([&](int n) {
+            inPrintingOrder(TextureGroup::Generation, [&](const TextureField& field) {
+                compareField(stored, current, field, n, c, n, kTextureCoordinateNames[c].name);
+            });
+        });
+    }
+    for (int n = 0; n < kUnits; ++n) {
+        inPrintingOrder(TextureGroup::Parameter,
+                        [&](const TextureField& field) { compareField(stored, current, field, n, 0, n); });
+    }
+    qv_glPopAttrib();
+    std::fprintf(stderr, "Finished Standard OpenGL1.1 glTexEnv(), glTexParameter() and glTexGen() Comparisons.\n");
+}
+
+void TextureStateCapsule::printCapturedTextureState() {
+    if (!debugSwitchSet()) return;
+    printTextureState(&stored);
+}
+
+void TextureStateCapsule::printCurrentTextureState() {
+    if (!debugSwitchSet()) return;
+    copyTextureStateToStruct(&current);
+    printTextureState(&current);
+}
+
+void TextureStateCapsule::resetTextureState() {
+    if (!debugSwitchSet()) return;
+    inReadingOrder(TextureGroup::Environment,
+                   [&](const TextureField& field) { writeField(stored, field, 0, 0, 0); });
+    for (int c = 0; c < kCoordinates; ++c) {
+        onEachUnit([&](int n) {
+            inReadingOrder(TextureGroup::Generation,
+                           [&](const TextureField& field) { writeField(stored, field, n, c, 0); });
+        });
+    }
+    onEachUnit([&](int n) {
+        GLenum target = liveTarget();
+        inReadingOrder(TextureGroup::Parameter,
+                       [&](const TextureField& field) { writeField(stored, field, n, 0, target); });
+    });
+}
+
+}  // namespace qvGL
