@@ -13,7 +13,7 @@
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/detail/SlotTable.h>
 
@@ -45,14 +45,14 @@ int usage(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qvGL::test::ContextOptions options;
+    qvGL::HeadlessContext::Options options;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--glx") == 0) options.glx = true;
         else if (std::strcmp(argv[i], "--list") == 0) list = true;
         else return usage(argv[0]);
     }
-    qvGL::test::HeadlessContext context(options);
+    qvGL::HeadlessContext context(options);
     if (!context.valid()) {
         std::fprintf(stderr, "qvglinfo: no GL context: %s\n", context.error().c_str());
         return 1;
