@@ -16,6 +16,9 @@ namespace qvGL {
 // synchronous mode. Returns false, changing nothing, where no context is
 // current or the context has neither OpenGL 4.3 nor GL_KHR_debug.
 // The driver's filters (glDebugMessageControl) are left as they are.
+// GL calls: glGetString (or glGetStringi) for the version and extensions,
+// glIsEnabled and glGetPointerv for what it replaces, glDebugMessageCallback,
+// glEnable and glDisable of the two capabilities; no binding changes.
 QVGL_API bool captureDriverMessages(bool synchronous = true);
 
 // Undoes captureDriverMessages() on the current context: puts back the
