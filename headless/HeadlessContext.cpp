@@ -178,9 +178,17 @@ bool HeadlessContext::createEGL() {
     // Client extensions name the platforms; glvnd lists only those of its vendors.
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!hasWord(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+        // glvnd itself offers no platform; any platform there came from a vendor.
+        const bool someVendor = hasWord(clientExtensions, "EGL_KHR_platform_x11") ||
+                                hasWord(clientExtensions, "EGL_EXT_platform_x11") ||
+                                hasWord(clientExtensions, "EGL_KHR_platform_gbm") ||
+                                hasWord(clientExtensions, "EGL_KHR_platform_wayland");
         return fail("EGL surfaceless platform",
-                    "EGL offers no EGL_MESA_platform_surfaceless (no Mesa EGL vendor: install the Debian "
-                    "package libegl-mesa0, and check that __EGL_VENDOR_LIBRARY_FILENAMES does not point elsewhere)");
+                    someVendor ? "EGL offers no EGL_MESA_platform_surfaceless (the EGL vendor installed has no "
+                                 "surfaceless platform: install Mesa's, the Debian package libegl-mesa0)"
+                               : "EGL offers no EGL_MESA_platform_surfaceless (no Mesa EGL vendor: install the "
+                                 "Debian package libegl-mesa0, and check that __EGL_VENDOR_LIBRARY_FILENAMES does "
+                                 "not point elsewhere)");
     }
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
