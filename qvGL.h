@@ -12,6 +12,7 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/DeepMatrixStack.h>
 #include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/DriverMessages.h>
 #include <qvGL/gl/EnumNames.h>
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/shader/ShaderFunctions.h>

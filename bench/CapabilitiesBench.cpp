@@ -11,12 +11,12 @@
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/entry_points.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace {
 
-qvGL::test::HeadlessContext& context() {
-    static auto* made = new qvGL::test::HeadlessContext();
+qvGL::HeadlessContext& context() {
+    static auto* made = new qvGL::HeadlessContext();
     return *made;
 }
 

@@ -13,7 +13,7 @@
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace {
 
@@ -51,13 +51,13 @@ void BM_SlotEntry_qv_glBlendColor(benchmark::State& state) {
 }
 
 void BM_InitializeExtensions_llvmpipe(benchmark::State& state) {
-    qvGL::test::HeadlessContext context;
+    qvGL::HeadlessContext context;
     if (!context.valid()) {
         state.SkipWithError(context.error().c_str());
         return;
     }
     for (auto _ : state) qvGL::initializeExtensions();
-    qvGL::test::HeadlessContext::releaseCurrent();
+    qvGL::HeadlessContext::releaseCurrent();
 }
 
 BENCHMARK(BM_DriverDirect_glClear);

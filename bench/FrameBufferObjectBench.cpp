@@ -11,14 +11,14 @@
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace {
 
 using qvGL::FrameBufferObject;
 
 bool haveContext() {
-    static qvGL::test::HeadlessContext context;
+    static qvGL::HeadlessContext context;
     static const bool ready = context.valid() && (qvGL::initializeExtensions(), true);
     return ready;
 }

@@ -11,13 +11,13 @@
 
 #include <qvGL/gl/detail/platform.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace {
 
 // One context for the process: the deep stack's home context.
 bool ready(benchmark::State& state) {
-    static auto* context = new qvGL::test::HeadlessContext();
+    static auto* context = new qvGL::HeadlessContext();
     if (context->valid() && context->makeCurrent()) {
         qv_glMatrixMode(GL_MODELVIEW);
         return true;

@@ -11,7 +11,7 @@
 #include <qvGL/shader/ShaderObject.h>
 #include <qvGL/shader/ShaderProgram.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr const char* kFragmentSource =
     "void main() { gl_FragColor = placement * (tint + a0 + a1 + a2 + a3 + a4 + a5 + a6 + a7); }\n";
 
 struct Setup {
-    qvGL::test::HeadlessContext context;
+    qvGL::HeadlessContext context;
     qv::Reference<qvGL::ShaderProgram> program;
 
     Setup() {

@@ -8,6 +8,8 @@ Writes, into the output folder:
   gl_group_list.inc        QVGL_GROUP("label") per table group
   gl_entry_list.inc        QVGL_DIRECT(...) / QVGL_SLOT_ENTRY(...) per entry point
   gl_prototype_check.inc   QVGL_CHECK_DIRECT(name) / QVGL_CHECK_SLOT(name)
+  gl_slot_promises.inc     QVGL_PROMISE(index, major, minor, removedFromCore, "extensions")
+                           per table name: what promises it to a context
   qvGL.map                 the linker version script (the export list)
   exports.txt              the exported qv_ names, one a line, sorted
 Everything is data or one-line definitions; the macros that give the lines
@@ -94,6 +96,19 @@ def generate(registry, table_path, out_dir):
     for e in slot_entries:
         k.append(f"QVGL_CHECK_SLOT({e.name})\n")
     glregistry.write_if_changed(out_dir, "gl_prototype_check.inc", "".join(k))
+
+    # What a context must have for a slot's function to be its own, and not
+    # just a dispatch stub: an OpenGL version (0.0: none) unless the core
+    # profile removed it, or an extension, written "name" or "name:profile".
+    promises = glregistry.load_promises(registry)
+    p = [HEADER]
+    for i, e in enumerate(entries):
+        promise = promises.get(e.name) or glregistry.Promise()
+        major, minor = promise.version or (0, 0)
+        tokens = " ".join(name + (":" + profile if profile else "") for name, profile in promise.extensions)
+        removed = "true" if promise.removed_from_core else "false"
+        p.append(f"QVGL_PROMISE({i}, {major}, {minor}, {removed}, \"{tokens}\")\n")
+    glregistry.write_if_changed(out_dir, "gl_slot_promises.inc", "".join(p))
 
     exported = sorted("qv_" + n for n in [c.name for c in direct] + [e.name for e in slot_entries])
     glregistry.write_if_changed(out_dir, "exports.txt", "# " + HEADER[3:] + "".join(n + "\n" for n in exported))

@@ -4,6 +4,7 @@ Shared by gl/generate.py and the fake driver's generator so both see the same
 names, prototypes and groups. Standard library only.
 """
 
+import functools
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -63,15 +64,20 @@ def _text(elem):
     return " ".join("".join(elem.itertext()).split())
 
 
-def load_registry(path):
+@functools.lru_cache(maxsize=None)
+def _registry_root(path):
     if not os.path.exists(path):
         raise GenerationError(
             f"the GL registry {path} is missing: install the Debian package "
             f"'{REGISTRY_PACKAGE}' (apt-get install {REGISTRY_PACKAGE})")
     try:
-        root = ET.parse(path).getroot()
+        return ET.parse(path).getroot()
     except ET.ParseError as err:
         raise GenerationError(f"{path} is not readable XML: {err}")
+
+
+def load_registry(path):
+    root = _registry_root(path)
     commands = {}
     for node in root.find("commands"):
         proto = node.find("proto")
@@ -96,6 +102,61 @@ def load_registry(path):
     if len(gl11) != len(set(gl11)) or not gl11:
         raise GenerationError(f"{path}: unexpected GL 1.0/1.1 feature lists")
     return commands, gl11
+
+
+class Promise:
+    """What promises a command to a desktop GL context: the first OpenGL
+    version whose feature requires it, whether the core profile removed it,
+    and the extensions that require it, each with the profile it is limited
+    to ("" for both)."""
+
+    def __init__(self):
+        self.version = None
+        self.removed_from_core = False
+        self.extensions = []
+
+
+def _feature_version(feature):
+    major, minor = feature.get("number").split(".")
+    return int(major), int(minor)
+
+
+def load_promises(path):
+    """Returns {command name: Promise} for the desktop GL API ("gl")."""
+    root = _registry_root(path)
+    promises = {}
+
+    def promise(name):
+        return promises.setdefault(name, Promise())
+
+    for feature in root.findall("feature"):
+        if feature.get("api") != "gl":
+            continue
+        version = _feature_version(feature)
+        for req in feature.findall("require"):
+            if req.get("profile") not in (None, "compatibility"):
+                continue
+            for cmd in req.findall("command"):
+                p = promise(cmd.get("name"))
+                if p.version is None or version < p.version:
+                    p.version = version
+        for rem in feature.findall("remove"):
+            if rem.get("profile") == "core":
+                for cmd in rem.findall("command"):
+                    promise(cmd.get("name")).removed_from_core = True
+    for ext in root.find("extensions"):
+        if "gl" not in (ext.get("supported") or "").split("|"):
+            continue
+        for req in ext.findall("require"):
+            if req.get("api") not in (None, "gl"):
+                continue
+            profile = req.get("profile") or ""
+            for cmd in req.findall("command"):
+                p = promise(cmd.get("name"))
+                token = (ext.get("name"), profile)
+                if token not in p.extensions:
+                    p.extensions.append(token)
+    return promises
 
 
 class TableEntry:

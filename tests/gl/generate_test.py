@@ -57,6 +57,18 @@ class RealTable(unittest.TestCase):
         self.assertIn("qv_glAccum", exports)
         self.assertIn("qv_glTexCoord4fColor4fNormal3fVertex4fSUN", exports)
 
+    def test_promises_follow_the_registry(self):
+        lines = [l for l in read(self.out, "gl_slot_promises.inc").splitlines() if l.startswith("QVGL_PROMISE(")]
+        self.assertEqual(len(lines), 1491)
+        names = self.slot_names()
+        promise = {names[int(l.split("(")[1].split(",")[0])]: l.split(", ", 1)[1] for l in lines}
+        self.assertEqual(promise["glBlendColor"], '1, 4, false, "GL_ARB_imaging")')
+        self.assertEqual(promise["glColorTable"], '0, 0, false, "GL_ARB_imaging:compatibility")')
+        self.assertEqual(promise["glWindowPos2d"], '1, 4, true, "")')
+        self.assertEqual(promise["glTexImage2DMultisample"], '3, 2, false, "GL_ARB_texture_multisample")')
+        self.assertEqual(promise["glTagSampleBufferSGIX"], '0, 0, false, "GL_SGIX_tag_sample_buffer")')
+        self.assertIn("GL_EXT_framebuffer_object", promise["glGenFramebuffersEXT"])
+
     def test_output_is_deterministic_and_marked(self):
         _, again = run()
         for name in sorted(os.listdir(self.out)):

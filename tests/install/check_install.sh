@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the built library into a scratch prefix, then builds a consumer
-# with find_package(qvGL CONFIG) and another with pkg-config, and runs both.
+# Installs the built libraries into a scratch prefix, then builds consumers of
+# libqvGL and of libqvGL-headless with find_package(qvGL CONFIG) and with
+# pkg-config, and runs them.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")" && pwd)
@@ -12,13 +13,21 @@ libdir=$(find "$scratch/prefix" -name 'libqvGL.so.1' -printf '%h\n' | head -n 1)
 cmake -S "$source_dir/consumer" -B "$scratch/cmake-consumer" -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
 cmake --build "$scratch/cmake-consumer" >/dev/null
 LD_LIBRARY_PATH="$libdir" "$scratch/cmake-consumer/consumer"
+LD_LIBRARY_PATH="$libdir" "$scratch/cmake-consumer/headless_consumer"
 
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 c++ -std=c++17 -Wall -Wextra -Werror "$source_dir/consumer/main.cpp" -o "$scratch/pc-consumer" $(pkg-config --cflags --libs qvgl)
 LD_LIBRARY_PATH="$libdir" "$scratch/pc-consumer"
+c++ -std=c++17 -Wall -Wextra -Werror "$source_dir/consumer/headless.cpp" -o "$scratch/pc-headless-consumer" \
+  $(pkg-config --cflags --libs qvgl qvgl-headless)
+LD_LIBRARY_PATH="$libdir" "$scratch/pc-headless-consumer"
+
+# libqvGL itself never links EGL; only the headless library does.
+if readelf -d "$libdir/libqvGL.so.1" | grep -q 'libEGL'; then echo "FAIL: libqvGL.so.1 links libEGL"; exit 1; fi
+readelf -d "$libdir/libqvGL-headless.so.1" | grep -q 'SONAME.*libqvGL-headless.so.1'
 
 # Internal headers stay out of the installed tree.
-for header in gl/detail shader/detail fbo/detail state/detail; do
+for header in gl/detail shader/detail fbo/detail state/detail headless/detail; do
   if [ -e "$scratch/prefix/include/qvGL/$header" ]; then echo "FAIL: $header installed"; exit 1; fi
 done
 echo "1 passed, 0 failed"

@@ -1,0 +1,69 @@
+// What Mesa's contexts promise, read from the context itself: under glvnd a
+// slot is filled whether or not the context has the function.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <qvGL/gl/InitializeExtensions.h>
+#include <qvGL/gl/detail/SlotTable.h>
+
+#include "ContextPromises.h"
+#include "GLTest.h"
+
+namespace qvGL::test {
+namespace {
+
+using qvGL::tools::ContextPromises;
+
+using ContextPromisesGLTest = GLTest;
+
+std::string promisedBy(const ContextPromises& promises, const char* function) {
+    return promises.promisedBy(detail::slotIndex(function));
+}
+
+TEST_F(ContextPromisesGLTest, OfACompatibilityContext) {
+    const ContextPromises promises = ContextPromises::ofCurrentContext();
+    EXPECT_GE(promises.majorVersion() * 10 + promises.minorVersion(), 30);
+    EXPECT_FALSE(promises.coreProfile());
+    EXPECT_TRUE(promises.hasExtension("GL_EXT_framebuffer_object"));
+    EXPECT_FALSE(promises.hasExtension("GL_EXT_framebuffer"));
+
+    EXPECT_EQ(promisedBy(promises, "glBlendColor"), "OpenGL 1.4");
+    EXPECT_EQ(promisedBy(promises, "glGenFramebuffersEXT"), "GL_EXT_framebuffer_object");
+    EXPECT_EQ(promisedBy(promises, "glWindowPos2d"), "OpenGL 1.4");
+    // Filled through glvnd's stub, yet no part of this context.
+    const int sgix = detail::slotIndex("glTagSampleBufferSGIX");
+    EXPECT_EQ(promises.promisedBy(sgix), "");
+    if (detail::slotSource(sgix) == detail::LookupSource::ExportTable) {
+        EXPECT_TRUE(detail::slotFilled(sgix));
+    }
+}
+
+TEST_F(ContextPromisesGLTest, ACoreContextListsItsExtensionsOneByOne) {
+    HeadlessContext::Options options = contextOptions();
+    options.coreProfile = true;
+    HeadlessContext core(options);
+    ASSERT_TRUE(core.valid()) << core.error();
+    initializeExtensions();
+    const ContextPromises promises = ContextPromises::ofCurrentContext();
+    EXPECT_TRUE(promises.coreProfile());
+    EXPECT_GT(promises.extensions().size(), 10u);
+    EXPECT_TRUE(std::is_sorted(promises.extensions().begin(), promises.extensions().end()));
+    EXPECT_EQ(promisedBy(promises, "glWindowPos2d"), "") << "removed from the core profile";
+    EXPECT_EQ(promisedBy(promises, "glTexImage2DMultisample"), "OpenGL 3.2");
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(context().makeCurrent());
+}
+
+TEST_F(ContextPromisesGLTest, NoContextPromisesNothing) {
+    HeadlessContext::releaseCurrent();
+    const ContextPromises promises = ContextPromises::ofCurrentContext();
+    EXPECT_EQ(promises.majorVersion(), 0);
+    EXPECT_TRUE(promises.extensions().empty());
+    EXPECT_EQ(promisedBy(promises, "glBlendColor"), "");
+    ASSERT_TRUE(context().makeCurrent());
+}
+
+}  // namespace
+}  // namespace qvGL::test

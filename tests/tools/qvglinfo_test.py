@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""qvglinfo as a user runs it: options, usage errors, the text report and the
+same report as JSON. The program's path is the first argument."""
+
+import json
+import os
+import subprocess
+import sys
+import unittest
+
+QVGLINFO = None
+EXTRA = []  # --glx when the run is under Xvfb
+
+
+def run(*args):
+    return subprocess.run([QVGLINFO, *EXTRA, *args], capture_output=True, text=True, timeout=120)
+
+
+class Options(unittest.TestCase):
+    def test_help_lists_every_option(self):
+        result = run("--help")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stdout.startswith("usage: qvglinfo "))
+        for option in ["--glx", "--list", "--limits", "--json", "--help"]:
+            self.assertIn("\n  " + option + " ", result.stdout)
+            self.assertIn("[" + option + "]", result.stdout.splitlines()[0])
+
+    def test_unknown_option_is_a_usage_error(self):
+        for args in [("--bogus",), ("--list", "-x"), ("list",)]:
+            result = run(*args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertEqual(result.stdout, "")
+            lines = result.stderr.splitlines()
+            self.assertEqual(lines[0], f"qvglinfo: unknown option '{args[-1]}'")
+            self.assertTrue(lines[1].startswith("usage: qvglinfo [--glx]"))
+
+
+class Report(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        text = run("--limits", "--list")
+        assert text.returncode == 0, text.stderr
+        cls.text = text.stdout
+        document = run("--limits", "--list", "--json")
+        assert document.returncode == 0, document.stderr
+        cls.json = json.loads(document.stdout)
+        cls.rows = {row["name"]: row for row in cls.json["slotList"]}
+
+    def text_value(self, label):
+        for line in self.text.splitlines():
+            if line.startswith(label):
+                return line[len(label):].strip()
+        self.fail(f"no line {label!r}")
+
+    def test_json_says_what_the_text_says(self):
+        for key in ["GL_VENDOR", "GL_RENDERER", "GL_VERSION"]:
+            self.assertEqual(self.json[key], self.text_value(key + ":"))
+        self.assertEqual(self.json["context"], self.text_value("context:"))
+        self.assertEqual(str(self.json["versionCode"]), self.text_value("version code:"))
+        self.assertEqual(len(self.json["capabilities"]), 16)
+        for name, answer in self.json["capabilities"].items():
+            self.assertIn(f" {name} ", self.text)
+            self.assertRegex(self.text, rf"\d {name} +{'yes' if answer else 'no'}\n")
+        slots = self.json["slots"]
+        self.assertEqual(f"{slots['filled']} of {slots['count']}", self.text_value("slots filled:"))
+        self.assertEqual(sum(slots["foundBy"].values()), slots["count"])
+        self.assertEqual(self.text_value("slots the context promises:"),
+                         f"{slots['promised']} of {slots['count']} "
+                         f"(filled without a promise: {slots['filledWithoutPromise']})")
+
+    def test_limits(self):
+        limits = self.json["limits"]
+        for name in ["GL_MAX_RENDERBUFFER_SIZE", "GL_MAX_SAMPLES", "GL_MAX_TEXTURE_SIZE",
+                     "GL_MAX_MODELVIEW_STACK_DEPTH", "GL_MAX_PROJECTION_STACK_DEPTH",
+                     "GL_MAX_TEXTURE_STACK_DEPTH", "GL_MAX_LIGHTS", "GL_MAX_CLIP_PLANES",
+                     "GL_MAX_TEXTURE_UNITS", "GL_MAX_TEXTURE_IMAGE_UNITS"]:
+            self.assertIsInstance(limits[name], int, name)
+            self.assertGreater(limits[name], 0, name)
+            self.assertEqual(self.text_value("  " + name), str(limits[name]))
+        self.assertGreaterEqual(limits["GL_MAX_LIGHTS"], 8)
+        self.assertGreaterEqual(limits["GL_MAX_MODELVIEW_STACK_DEPTH"], 32)
+        dims = limits["GL_MAX_VIEWPORT_DIMS"]
+        self.assertEqual(len(dims), 2)
+        self.assertEqual(self.text_value("  GL_MAX_VIEWPORT_DIMS"), f"{dims[0]} {dims[1]}")
+
+    def test_list_says_what_promises_each_slot(self):
+        self.assertEqual(len(self.json["slotList"]), self.json["slots"]["count"])
+        self.assertEqual(self.rows["glBlendColor"]["promisedBy"], "OpenGL 1.4")
+        self.assertEqual(self.rows["glGenFramebuffersEXT"]["promisedBy"], "GL_EXT_framebuffer_object")
+        # glvnd fills the slot with its stub; the context does not have the function.
+        sgix = self.rows["glTagSampleBufferSGIX"]
+        self.assertIsNone(sgix["promisedBy"])
+        self.assertEqual(sgix["providedBy"], "GL_SGIX_tag_sample_buffer")
+        promised = sum(row["promisedBy"] is not None for row in self.json["slotList"])
+        self.assertEqual(promised, self.json["slots"]["promised"])
+
+        header = next(line for line in self.text.splitlines() if line.startswith("slot "))
+        self.assertTrue(header.rstrip().endswith("promised by"))
+        lines = {line.split()[1]: line for line in self.text.splitlines()
+                 if line[:1].isdigit() and len(line.split()) > 2}
+        self.assertTrue(lines["glTagSampleBufferSGIX"].rstrip().endswith(" no"))
+        self.assertTrue(lines["glBlendColor"].rstrip().endswith(" OpenGL 1.4"))
+        self.assertEqual(len(lines), self.json["slots"]["count"])
+
+    def test_json_without_list_or_limits_leaves_them_out(self):
+        document = json.loads(run("--json").stdout)
+        self.assertNotIn("slotList", document)
+        self.assertNotIn("limits", document)
+        self.assertEqual(document["GL_VERSION"], self.json["GL_VERSION"])
+
+
+if __name__ == "__main__":
+    QVGLINFO = sys.argv.pop(1)
+    if os.environ.get("QVGL_TEST_CONTEXT") == "glx":
+        EXTRA = ["--glx"]
+    unittest.main()
