@@ -3,10 +3,13 @@
 // found; as text, or as one JSON document for bug reports and scripts.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/InitializeExtensions.h>
@@ -14,6 +17,7 @@
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/headless/HeadlessContext.h>
+#include <qvGL/state/BasicStateCapsule.h>
 
 #include "ContextPromises.h"
 #include "JsonWriter.h"
@@ -25,7 +29,7 @@ using qvGL::detail::kCapabilityCount;
 using qvGL::detail::kSlotCount;
 using qvGL::tools::JsonWriter;
 
-constexpr const char* kUsage = "usage: qvglinfo [--glx] [--list] [--limits] [--json] [--help]\n";
+constexpr const char* kUsage = "usage: qvglinfo [--glx] [--list] [--limits] [--state] [--json] [--help]\n";
 
 constexpr const char* kHelp =
     "Makes a headless GL context, initialises libqvGL's entry points and reports\n"
@@ -39,6 +43,8 @@ constexpr const char* kHelp =
     "  --limits  the implementation limits: texture, render-buffer and viewport\n"
     "            sizes, sample counts, matrix stack depths, lights, clip planes\n"
     "            and texture units\n"
+    "  --state   the basic state capsule's printout of the fresh context: 404\n"
+    "            values of fixed-function state, one labelled line each\n"
     "  --json    everything of the report as one JSON document on standard output\n"
     "  --help    this text\n"
     "\n"
@@ -48,6 +54,7 @@ struct Arguments {
     bool glx = false;
     bool list = false;
     bool limits = false;
+    bool state = false;
     bool json = false;
     bool help = false;
 };
@@ -132,6 +139,7 @@ struct Report {
     int filledUnpromised = 0;
     std::vector<SlotRow> slots;
     LimitValue limits[std::size(kLimits)];
+    std::vector<std::string> stateLines;
 };
 
 int usageError(const char* option) {
@@ -149,6 +157,38 @@ void readLimits(Report& report) {
         qv_glGetIntegerv(kLimits[i].pname, value.values);
         value.supported = qv_glGetError() == GL_NO_ERROR;
     }
+}
+
+// The capsule writes to standard error, and only with TOLVEN_DEBUG set;
+// its lines are taken from there so that they can go to standard output or
+// into the JSON document.
+std::vector<std::string> readBasicState() {
+    std::vector<std::string> lines;
+    std::FILE* capture = std::tmpfile();
+    if (capture == nullptr) return lines;
+    std::fflush(stderr);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    setenv("TOLVEN_DEBUG", "", 0);
+    qvGL::BasicStateCapsule capsule;
+    capsule.printCurrentBasicState();
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+
+    std::rewind(capture);
+    std::string line;
+    for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    std::fclose(capture);
+    return lines;
 }
 
 Report gather(const Arguments& arguments, const qvGL::HeadlessContext& context) {
@@ -178,6 +218,7 @@ Report gather(const Arguments& arguments, const qvGL::HeadlessContext& context) 
         }
     }
     if (arguments.limits) readLimits(report);
+    if (arguments.state) report.stateLines = readBasicState();
     return report;
 }
 
@@ -211,6 +252,11 @@ void printText(const Arguments& arguments, const Report& report) {
             for (int k = 0; value.supported && k < kLimits[i].count; ++k) std::printf(" %d", value.values[k]);
             std::printf("\n");
         }
+    }
+
+    if (arguments.state) {
+        std::printf("\nstate:\n");
+        for (const std::string& line : report.stateLines) std::printf("  %s\n", line.c_str());
     }
 
     if (arguments.list) {
@@ -284,6 +330,13 @@ void printJson(const Arguments& arguments, const Report& report) {
         json.endObject();
     }
 
+    if (arguments.state) {
+        json.key("state");
+        json.beginArray();
+        for (const std::string& line : report.stateLines) json.value(line);
+        json.endArray();
+    }
+
     if (arguments.list) {
         json.key("slotList");
         json.beginArray();
@@ -318,6 +371,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(option, "--glx") == 0) arguments.glx = true;
         else if (std::strcmp(option, "--list") == 0) arguments.list = true;
         else if (std::strcmp(option, "--limits") == 0) arguments.limits = true;
+        else if (std::strcmp(option, "--state") == 0) arguments.state = true;
         else if (std::strcmp(option, "--json") == 0) arguments.json = true;
         else if (std::strcmp(option, "--help") == 0) arguments.help = true;
         else return usageError(option);

@@ -21,7 +21,7 @@ class Options(unittest.TestCase):
         result = run("--help")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(result.stdout.startswith("usage: qvglinfo "))
-        for option in ["--glx", "--list", "--limits", "--json", "--help"]:
+        for option in ["--glx", "--list", "--limits", "--state", "--json", "--help"]:
             self.assertIn("\n  " + option + " ", result.stdout)
             self.assertIn("[" + option + "]", result.stdout.splitlines()[0])
 
@@ -102,10 +102,22 @@ class Report(unittest.TestCase):
         self.assertTrue(lines["glBlendColor"].rstrip().endswith(" OpenGL 1.4"))
         self.assertEqual(len(lines), self.json["slots"]["count"])
 
+    def test_state_prints_the_fresh_contexts_basic_state(self):
+        text = run("--state")
+        self.assertEqual(text.returncode, 0, text.stderr)
+        lines = text.stdout.split("\nstate:\n", 1)[1].splitlines()
+        document = json.loads(run("--state", "--json").stdout)
+        self.assertEqual(["  " + line for line in document["state"]], lines)
+        # The capsule's own labels and the initial values of a fresh context.
+        self.assertIn("GL_LINE_WIDTH: 1.000000", document["state"])
+        self.assertIn("GL_DEPTH_FUNC: 513", document["state"])
+        self.assertIn("GL_UNPACK_ALIGNMENT: 4", document["state"])
+
     def test_json_without_list_or_limits_leaves_them_out(self):
         document = json.loads(run("--json").stdout)
         self.assertNotIn("slotList", document)
         self.assertNotIn("limits", document)
+        self.assertNotIn("state", document)
         self.assertEqual(document["GL_VERSION"], self.json["GL_VERSION"])
 
 
