@@ -22,9 +22,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
-#include <vector>
 
 #include <dlfcn.h>
 
@@ -32,6 +29,7 @@
 #include <qvGL/gl/entry_points.h>
 
 #include "HeadlessContext.h"
+#include "MedianReporter.h"
 #include "Peers.h"
 
 namespace {
@@ -160,59 +158,28 @@ BENCHMARK(BM_Call_qv_narrow_glColor4ub);
 BENCHMARK(BM_Call_glew_glBlendColor);
 BENCHMARK(BM_Call_epoxy_glBlendColor);
 
-// Prints the runs as usual, then every median as a ratio in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
-            seconds_[run.run_name.function_name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double init = value("BM_Init_qvGL");
-        std::printf("\nMedians in this run (ratio to libqvGL's):\n");
-        std::printf("  %-44s %12s %8s\n", "initialisation", "time", "ratio");
-        row("qvGL::initializeExtensions() (1491 names)", init, init);
-        row("glewInit, glewExperimental off", value("BM_Init_glewInit"), init);
-        row("glewInit, glewExperimental on", value("BM_Init_glewInit_experimental"), init);
-        row("gladLoadGL (GL 4.6 compatibility, all ext.)", value("BM_Init_gladLoadGL"), init);
-        row("libepoxy, first use of 50 functions",
-            value("BM_Init_epoxy_firstUse50") - value("BM_Init_epoxy_resolved50"), init);
-        const double pointer = value("BM_Call_pointer_glBlendColor");
-        std::printf("  %-44s %12s %8s\n", "per call (ratio to a pointer call)", "time", "ratio");
-        row("GL library, direct (glClear)", value("BM_Call_direct_glClear"), pointer);
-        row("GL library, pointer (glBlendColor)", pointer, pointer);
-        row("GL library, direct (glColor4ub)", value("BM_Call_direct_glColor4ub"), pointer);
-        row("qv_glClear (direct entry point)", value("BM_Call_qv_direct_glClear"), pointer);
-        row("qv_glBlendColor (slot entry point)", value("BM_Call_qv_slot_glBlendColor"), pointer);
-        row("qv_glColor4ub (narrow arguments)", value("BM_Call_qv_narrow_glColor4ub"), pointer);
-        row("GLEW's glBlendColor", value("BM_Call_glew_glBlendColor"), pointer);
-        row("libepoxy's glBlendColor", value("BM_Call_epoxy_glBlendColor"), pointer);
-    }
-
-private:
-    double value(const std::string& name) const {
-        auto found = seconds_.find(name);
-        return found == seconds_.end() ? 0 : found->second;
-    }
-
-    static void row(const char* label, double seconds, double reference) {
-        if (seconds <= 0 || reference <= 0) {
-            std::printf("  %-44s %12s %8s\n", label, "-", "-");
-        } else if (seconds >= 1e-6) {
-            std::printf("  %-44s %9.1f us %7.2fx\n", label, seconds * 1e6, seconds / reference);
-        } else {
-            std::printf("  %-44s %9.2f ns %7.2fx\n", label, seconds * 1e9, seconds / reference);
-        }
-    }
-
-    std::map<std::string, double> seconds_;
-};
+void summary(const qvGL::bench::MedianReporter& r) {
+    using Reporter = qvGL::bench::MedianReporter;
+    const double init = r.seconds("BM_Init_qvGL");
+    std::printf("\nMedians in this run, as ratios to libqvGL's:\n");
+    Reporter::heading("initialisation");
+    Reporter::row("qvGL::initializeExtensions() (1491 names)", init, init);
+    Reporter::row("glewInit, glewExperimental off", r.seconds("BM_Init_glewInit"), init);
+    Reporter::row("glewInit, glewExperimental on", r.seconds("BM_Init_glewInit_experimental"), init);
+    Reporter::row("gladLoadGL (GL 4.6 compatibility, all ext.)", r.seconds("BM_Init_gladLoadGL"), init);
+    Reporter::row("libepoxy, first use of 50 functions",
+                  r.seconds("BM_Init_epoxy_firstUse50") - r.seconds("BM_Init_epoxy_resolved50"), init);
+    const double pointer = r.seconds("BM_Call_pointer_glBlendColor");
+    Reporter::heading("per call (ratios to a pointer call)");
+    Reporter::row("GL library, direct (glClear)", r.seconds("BM_Call_direct_glClear"), pointer);
+    Reporter::row("GL library, pointer (glBlendColor)", pointer, pointer);
+    Reporter::row("GL library, direct (glColor4ub)", r.seconds("BM_Call_direct_glColor4ub"), pointer);
+    Reporter::row("qv_glClear (direct entry point)", r.seconds("BM_Call_qv_direct_glClear"), pointer);
+    Reporter::row("qv_glBlendColor (slot entry point)", r.seconds("BM_Call_qv_slot_glBlendColor"), pointer);
+    Reporter::row("qv_glColor4ub (narrow arguments)", r.seconds("BM_Call_qv_narrow_glColor4ub"), pointer);
+    Reporter::row("GLEW's glBlendColor", r.seconds("BM_Call_glew_glBlendColor"), pointer);
+    Reporter::row("libepoxy's glBlendColor", r.seconds("BM_Call_epoxy_glBlendColor"), pointer);
+}
 
 // --- One operation for callgrind (--toggle-collect=qvgl_measured) ---
 
@@ -281,21 +248,6 @@ int countInstructions(const char* kind) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--instructions") == 0) return countInstructions(argv[2]);
-    // Medians of a few repetitions unless asked otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    bool repetitions = false;
-    for (int i = 1; i < argc; ++i) repetitions |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    static char repeat[] = "--benchmark_repetitions=5";
-    static char aggregates[] = "--benchmark_report_aggregates_only=true";
-    if (!repetitions) {
-        args.push_back(repeat);
-        args.push_back(aggregates);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    qvGL::bench::MedianReporter reporter(&summary);
+    return qvGL::bench::runWithMedians(argc, argv, reporter);
 }

@@ -196,4 +196,24 @@ ContextHandle currentContext() {
     return eglCurrentContext();
 }
 
+CurrentContext currentContextAndBinding() {
+    if (GLXContext glx = glXGetCurrentContext()) return {glx, Binding::GLX};
+    if (const void* egl = eglCurrentContext()) return {egl, Binding::EGL};
+    return {nullptr, Binding::NoContext};
+}
+
+bool isCurrentContext(ContextHandle context, Binding binding) {
+    switch (binding) {
+    case Binding::EGL:
+        if (eglCurrentContext() == context) return true;
+        return glXGetCurrentContext() == context;
+    case Binding::GLX:
+        if (GLXContext glx = glXGetCurrentContext()) return glx == context;
+        return eglCurrentContext() == context;
+    case Binding::NoContext:
+        break;
+    }
+    return currentContext() == context;
+}
+
 }  // namespace qvGL::platform

@@ -63,4 +63,19 @@ void* contextProcAddress(const char* name);
 // Identifies the context current on this thread (GLX first, then EGL); null if none.
 ContextHandle currentContext();
 
+// The window-system binding that made a context current.
+enum class Binding : std::uint8_t { NoContext, GLX, EGL };
+
+struct CurrentContext {
+    ContextHandle context;  // as currentContext() gives it
+    Binding binding;        // NoContext when none is current
+};
+CurrentContext currentContextAndBinding();
+
+// currentContext() == context, for a context that `binding` made (NoContext for
+// null), asking that binding first and the other only if it does not answer
+// with the context: one query while the context is current, since a thread
+// has at most one binding's context current (glvnd refuses a second).
+bool isCurrentContext(ContextHandle context, Binding binding);
+
 }  // namespace qvGL::platform

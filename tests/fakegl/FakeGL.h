@@ -58,10 +58,11 @@ struct Lookup {
 
 enum class Binding { None, GLX, EGL };
 
-// Back to the loaded state: no calls, lookups, offers, strings, integers,
-// results or errors, identity matrices, GL_MODELVIEW, no current context.
+// Back to the loaded state: no calls, lookups, context queries, offers,
+// strings, integers, results or errors, identity matrices, GL_MODELVIEW, no
+// current context.
 FAKEGL_API void reset();
-// Forgets the calls and lookups so far, nothing else.
+// Forgets the calls, lookups and context queries so far, nothing else.
 FAKEGL_API void clearRecords();
 
 // glXGetCurrentContext or eglGetCurrentContext (whichever the binding names)
@@ -91,6 +92,9 @@ FAKEGL_API bool setResult(const char* name, std::uint64_t bits);
 FAKEGL_API const std::vector<Call>& calls();
 FAKEGL_API int callCount(const char* name);
 FAKEGL_API const std::vector<Lookup>& lookups();
+// The current-context queries asked of the driver ("glXGetCurrentContext",
+// "eglGetCurrentContext"), in order; clearRecords() forgets them too.
+FAKEGL_API const std::vector<std::string>& contextQueries();
 
 // The tracked matrix stacks, by matrix mode (GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE, GL_COLOR).
 using Matrix = std::array<GLdouble, 16>;
