@@ -33,7 +33,7 @@ for kind in glClear pointer_glBlendColor glColor4ub qv_glClear qv_glBlendColor q
   awk -v k="$kind" -v t="$total" -v b="$base" 'BEGIN { printf "  %-26s %6.2f\n", k, (t - b) / 1000000 }'
 done
 if [ ! -x "$peers" ]; then
-  echo "(PeersBench is not built: scripts/setup --peers, then rebuild, for the peers' figures)"
+  echo "(PeersBench is not built: scripts/setup --benchmarks, then rebuild, for the peers' figures)"
   exit 0
 fi
 for kind in call_glew_glBlendColor call_epoxy_glBlendColor; do
