@@ -134,15 +134,19 @@ LibraryExports::LibraryExports(LibraryHandle library) : library_(library) {
     // Symbol 0 is the null symbol, never hashed, so a bucket of 0 is empty.
     if (bucketCount == 0 || symbolOffset == 0) return;
 
+    // Past the header and the Bloom filter's words, of the class's address size.
+    const auto* buckets =
+        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uintptr_t*>(header + 4) + bloomSize);
+    if (!mapping.contains(reinterpret_cast<std::uintptr_t>(buckets), (std::size_t(bucketCount) + 1) * 4)) return;
+
     base_ = base;
     symbols_ = symbolTable;
     strings_ = static_cast<const char*>(stringTable);
     versions_ = static_cast<const std::uint16_t*>(versionTable);
     bucketCount_ = bucketCount;
     symbolOffset_ = symbolOffset;
-    // Past the header and the Bloom filter's words, of the class's address size.
-    buckets_ = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uintptr_t*>(header + 4) + bloomSize);
-    chain_ = buckets_ + bucketCount;
+    buckets_ = buckets;
+    chain_ = buckets + bucketCount;
 }
 
 void* LibraryExports::find(const char* name, std::uint32_t hash, Answer* answeredBy) const {
