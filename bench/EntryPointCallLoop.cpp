@@ -24,8 +24,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kCalls; ++i) blendColor(0.1f, 0.2f, 0.3f, 0.4f);
     } else if (std::strcmp(kind, "qv_glBlendColor") == 0) {
         for (int i = 0; i < kCalls; ++i) qv_glBlendColor(0.1f, 0.2f, 0.3f, 0.4f);
+    } else if (std::strcmp(kind, "glColor4ub") == 0) {
+        for (int i = 0; i < kCalls; ++i) glColor4ub(1, 2, 3, 4);
+    } else if (std::strcmp(kind, "qv_glColor4ub") == 0) {
+        for (int i = 0; i < kCalls; ++i) qv_glColor4ub(1, 2, 3, 4);
     } else if (std::strcmp(kind, "none") != 0) {
-        std::fprintf(stderr, "usage: %s glClear|qv_glClear|pointer_glBlendColor|qv_glBlendColor|none\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s glClear|qv_glClear|pointer_glBlendColor|qv_glBlendColor|glColor4ub|qv_glColor4ub|none\n",
+                     argv[0]);
         return 2;
     }
     return 0;

@@ -1,20 +1,52 @@
 #!/usr/bin/env bash
-# Instructions per call of an entry point against calling the GL library
-# directly (glClear, through the program's PLT) and through a pointer
-# (glBlendColor, the GLEW/glad way), counted by callgrind over a million calls
-# with no context current (every target is the GL library's no-op dispatch).
+# Instructions (callgrind's Ir, which unlike time does not depend on the
+# machine's load) per entry-point call and per initialisation.
+#
+# Per call, over a million calls with no context current (every target is the
+# GL library's no-op dispatch): the GL library directly (through the program's
+# PLT) and through a pointer (the GLEW/glad way), against libqvGL's direct,
+# slot and narrow-argument entry points. With PeersBench built (the peers'
+# packages present) also GLEW's and libepoxy's pointers, and one
+# initialisation each on a headless llvmpipe context: qvGL::initializeExtensions()
+# against glewInit, gladLoadGL and libepoxy's first use of 50 functions.
 #   bench/entry_point_instructions.sh [build folder]
 set -euo pipefail
 build=${1:-"$(cd "$(dirname "$0")/.." && pwd)/build"}
 program="$build/bench/EntryPointCallLoop"
+peers="$build/bench/PeersBench"
 command -v valgrind >/dev/null || { echo "valgrind is missing: apt-get install valgrind" >&2; exit 1; }
 [ -x "$program" ] || { echo "$program is missing: build the benchmarks first" >&2; exit 1; }
+collected() { sed -n 's/.*Collected : \([0-9]*\).*/\1/p'; }
 count() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" "$1" 2>&1 |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" "$1" 2>&1 | collected
 }
+# Only what runs inside PeersBench's qvgl_measured().
+count_peer() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured \
+    "$peers" --instructions "$1" 2>&1 | collected
+}
+
+echo "Per call (instructions, the loop's own included):"
 base=$(count none)
-for kind in glClear qv_glClear pointer_glBlendColor qv_glBlendColor; do
+for kind in glClear pointer_glBlendColor glColor4ub qv_glClear qv_glBlendColor qv_glColor4ub; do
   total=$(count "$kind")
-  awk -v k="$kind" -v t="$total" -v b="$base" 'BEGIN { printf "%-22s %6.2f instructions per call\n", k, (t - b) / 1000000 }'
+  awk -v k="$kind" -v t="$total" -v b="$base" 'BEGIN { printf "  %-26s %6.2f\n", k, (t - b) / 1000000 }'
 done
+if [ ! -x "$peers" ]; then
+  echo "(PeersBench is not built: scripts/setup --benchmarks, then rebuild, for the peers' figures)"
+  exit 0
+fi
+for kind in call_glew_glBlendColor call_epoxy_glBlendColor; do
+  awk -v k="${kind#call_}" -v t="$(count_peer "$kind")" 'BEGIN { printf "  %-26s %6.2f\n", k, t / 1000000 }'
+done
+
+echo "Initialisation (instructions, on llvmpipe, after one unmeasured run):"
+qvgl=$(count_peer init_qvgl)
+row() { awk -v k="$1" -v t="$2" -v q="$qvgl" 'BEGIN { printf "  %-44s %10d %7.2fx\n", k, t, t / q }'; }
+row "qvGL::initializeExtensions() (1491 names)" "$qvgl"
+row "glewInit, glewExperimental off" "$(count_peer init_glew)"
+row "glewInit, glewExperimental on" "$(count_peer init_glew_experimental)"
+row "gladLoadGL (GL 4.6 compatibility, all ext.)" "$(count_peer init_glad)"
+resolved=$(count_peer epoxy_resolved)
+row "libepoxy, first use of 50 functions" "$(( $(count_peer epoxy_first_use) - resolved ))"
+row "libepoxy, the same, first in the process" "$(( $(count_peer epoxy_first_use_cold) - resolved ))"

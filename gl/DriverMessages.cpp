@@ -75,7 +75,9 @@ bool contextHasKHRDebug() {
 // slots are, for the context current now.
 PFNGLDEBUGMESSAGECALLBACKPROC debugMessageCallback() {
     PFNGLDEBUGMESSAGECALLBACKPROC function = nullptr;
-    detail::resolveEntryPoint(platform::loadSystemGL(), function, "glDebugMessageCallback");
+    static constexpr const char* kName = "glDebugMessageCallback";
+    detail::resolveEntryPoint(platform::LibraryExports(platform::loadSystemGL()), function, kName,
+                              platform::symbolHash(kName));
     return function;
 }
 

@@ -28,16 +28,18 @@ FSInfoFn fsInfo = &unresolvedFSInfo;
 
 void initializeExtensions() {
     using namespace detail;
-    platform::LibraryHandle library = platform::loadSystemGL();
+    const platform::LibraryExports library(platform::loadSystemGL());
     // One call per name in table order; the fallback stands in for null.
     for (int index = 0; index < kSlotCount; ++index) {
         void* address = nullptr;
         LookupSource source = LookupSource::NotFound;
-        if (!resolveEntryPoint(library, address, slotName(index), &source)) address = slotFallback(index);
+        if (!resolveEntryPoint(library, address, slotName(index), slotNameHash(index), &source)) {
+            address = slotFallback(index);
+        }
         setSlotAddress(index, address);
         setSlotSource(index, source);
     }
-    void* address = platform::libraryProcAddress(library, "glFSInfo");
+    void* address = library.find("glFSInfo", platform::symbolHash("glFSInfo"));
     initialized = true;
     fsInfo = address ? reinterpret_cast<FSInfoFn>(address) : &unresolvedFSInfo;
 }

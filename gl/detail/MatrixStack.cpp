@@ -29,12 +29,14 @@ void MatrixStack::initialize() {
     maximum = -1;
     qv_glGetIntegerv(GL_MAX_PROJECTION_STACK_DEPTH, &maximum);
     projection_.threshold = maximum - 1;
-    home_ = platform::currentContext();
+    const platform::CurrentContext current = platform::currentContextAndBinding();
+    home_ = current.context;
+    homeBinding_ = current.binding;
 }
 
 bool MatrixStack::inHomeContext() {
     if (!initialized_) initialize();
-    return platform::currentContext() == home_;
+    return platform::isCurrentContext(home_, homeBinding_);
 }
 
 // Preset so that a query that writes nothing (no context) matches no mode.

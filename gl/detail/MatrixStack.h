@@ -3,6 +3,7 @@
 // do, in DeepMatrixStack.h). Internal to the library and its tests.
 
 #include <qvGL/gl/DeepMatrixStack.h>
+#include <qvGL/gl/detail/platform.h>
 #include <qvGL/gl/entry_points.h>
 
 #include <array>
@@ -52,6 +53,7 @@ private:
 
     bool initialized_ = false;
     const void* home_ = nullptr;
+    platform::Binding homeBinding_ = platform::Binding::NoContext;  // asked first for the current context
     Stack modelview_;
     Stack projection_;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/detail/platform.h>
 
@@ -9,15 +11,16 @@ namespace qvGL::detail {
 // Tries the four lookups in their fixed order. Each result is stored into the
 // slot before it is tested, so a failed search leaves the last (null) result.
 // The suffixes go on the plain name, whatever it already ends with.
+// `nameHash` is platform::symbolHash(name), computed ahead for the export table.
 template <class Fn>
-bool resolveEntryPoint(platform::LibraryHandle library, Fn& slot, const char* name,
+bool resolveEntryPoint(const platform::LibraryExports& library, Fn& slot, const char* name, std::uint32_t nameHash,
                        LookupSource* source = nullptr) {
     auto found = [&](void* address, LookupSource from) {
         slot = reinterpret_cast<Fn>(address);
         if (source) *source = address ? from : LookupSource::NotFound;
         return address != nullptr;
     };
-    if (found(platform::libraryProcAddress(library, name), LookupSource::ExportTable)) return true;
+    if (found(library.find(name, nameHash), LookupSource::ExportTable)) return true;
     if (found(platform::contextProcAddress(name), LookupSource::WindowSystem)) return true;
     qvString::CString candidate(name);
     qvString::plusEqual(candidate, qvString::CString("EXT"));

@@ -36,6 +36,7 @@ enum class LookupSource : std::uint8_t { NotFound, ExportTable, WindowSystem, Wi
 
 const char* slotName(int index);
 const char* slotGroup(int index);
+std::uint32_t slotNameHash(int index);  // the GNU symbol hash of slotName(index)
 bool slotFilled(int index);             // false while the slot holds its fallback
 LookupSource slotSource(int index);
 void* slotAddress(int index);           // the stored address, fallback included

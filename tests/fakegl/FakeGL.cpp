@@ -26,6 +26,7 @@ constexpr GLenum kMatrixModes[] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE, GL_C
 struct State {
     std::vector<Call> calls;
     std::vector<Lookup> lookups;
+    std::vector<std::string> contextQueries;
     std::vector<int> offered = std::vector<int>(kFunctionCount, -1);  // implementation per name, -1 none
     std::map<GLenum, const char*> strings;
     std::map<GLenum, GLint> integers;
@@ -204,6 +205,13 @@ ProcAddress lookUp(const char* function, Binding through, const char* name) {
     return detail::kAddresses[st.offered[index]];
 }
 
+const void* contextPointer(Binding binding);
+
+const void* queryContext(const char* function, Binding binding) {
+    state().contextQueries.emplace_back(function);
+    return contextPointer(binding);
+}
+
 const void* contextPointer(Binding binding) {
     State& st = state();
     if (st.binding != binding) return nullptr;
@@ -234,6 +242,7 @@ void reset() {
     State& st = state();
     st.calls.clear();
     st.lookups.clear();
+    st.contextQueries.clear();
     st.offered.assign(kFunctionCount, -1);
     st.strings.clear();
     st.integers.clear();
@@ -250,6 +259,7 @@ void reset() {
 void clearRecords() {
     state().calls.clear();
     state().lookups.clear();
+    state().contextQueries.clear();
 }
 
 void setCurrent(Binding binding, int contextId) {
@@ -330,6 +340,7 @@ int callCount(const char* name) {
 }
 
 const std::vector<Lookup>& lookups() { return state().lookups; }
+const std::vector<std::string>& contextQueries() { return state().contextQueries; }
 
 Matrix matrix(GLenum mode) { return stack(mode).back(); }
 void setMatrix(GLenum mode, const Matrix& value) { stack(mode).back() = value; }
@@ -351,7 +362,9 @@ bool loadedAsLibGL() {
 // handles are opaque to it, so plain addresses serve.
 extern "C" {
 
-FAKEGL_API const void* glXGetCurrentContext() { return fakegl::contextPointer(fakegl::Binding::GLX); }
+FAKEGL_API const void* glXGetCurrentContext() {
+    return fakegl::queryContext("glXGetCurrentContext", fakegl::Binding::GLX);
+}
 
 FAKEGL_API fakegl::detail::ProcAddress glXGetProcAddressARB(const GLubyte* name) {
     return fakegl::lookUp("glXGetProcAddressARB", fakegl::Binding::GLX, reinterpret_cast<const char*>(name));
@@ -361,7 +374,9 @@ FAKEGL_API fakegl::detail::ProcAddress glXGetProcAddress(const GLubyte* name) {
     return fakegl::lookUp("glXGetProcAddress", fakegl::Binding::GLX, reinterpret_cast<const char*>(name));
 }
 
-FAKEGL_API const void* eglGetCurrentContext() { return fakegl::contextPointer(fakegl::Binding::EGL); }
+FAKEGL_API const void* eglGetCurrentContext() {
+    return fakegl::queryContext("eglGetCurrentContext", fakegl::Binding::EGL);
+}
 
 FAKEGL_API fakegl::detail::ProcAddress eglGetProcAddress(const char* name) {
     return fakegl::lookUp("eglGetProcAddress", fakegl::Binding::EGL, name);

@@ -62,10 +62,11 @@ struct Lookup {
 
 enum class Binding { None, GLX, EGL };
 
-// Back to the loaded state: no calls, lookups, offers, strings, integers,
-// results, errors or actions, identity matrices, GL_MODELVIEW, no current context.
+// Back to the loaded state: no calls, lookups, context queries, offers,
+// strings, integers, results, errors or actions, identity matrices,
+// GL_MODELVIEW, no current context.
 FAKEGL_API void reset();
-// Forgets the calls and lookups so far, nothing else.
+// Forgets the calls, lookups and context queries so far, nothing else.
 FAKEGL_API void clearRecords();
 
 // glXGetCurrentContext or eglGetCurrentContext (whichever the binding names)
@@ -102,6 +103,9 @@ FAKEGL_API bool onCall(const char* name, std::function<void()> action);
 FAKEGL_API const std::vector<Call>& calls();
 FAKEGL_API int callCount(const char* name);
 FAKEGL_API const std::vector<Lookup>& lookups();
+// The current-context queries asked of the driver ("glXGetCurrentContext",
+// "eglGetCurrentContext"), in order; clearRecords() forgets them too.
+FAKEGL_API const std::vector<std::string>& contextQueries();
 
 // The tracked matrix stacks, by matrix mode (GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE, GL_COLOR).
 using Matrix = std::array<GLdouble, 16>;

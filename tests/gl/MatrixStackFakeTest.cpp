@@ -174,5 +174,31 @@ TEST_F(MatrixStackFakeTest, AnyOtherContextGetsExactlyPushAndPop) {
     }
 }
 
+// In the home context each call asks its binding once and makes no GL call
+// beyond the mode query and the plain one; elsewhere the other binding is asked too.
+TEST_F(MatrixStackFakeTest, EachCallAsksForTheCurrentContextOnceInTheHomeContext) {
+    const std::vector<std::string> home = {"eglGetCurrentContext"};
+    const std::vector<std::string> elsewhere = {"eglGetCurrentContext", "glXGetCurrentContext"};
+    const ContextCase cases[] = {
+        {"the home context", Binding::EGL, 1},
+        {"another EGL context", Binding::EGL, 2},
+        {"a GLX context", Binding::GLX, 1},
+    };
+    for (const ContextCase& c : cases) {
+        const bool inHome = c.binding == Binding::EGL && c.contextId == 1;
+        setCurrent(c.binding, c.contextId);
+        clearRecords();
+        qvGLPushMatrix();
+        EXPECT_EQ(contextQueries(), inHome ? home : elsewhere) << c.name;
+        EXPECT_EQ(summary(), inHome ? (std::vector<CallSummary>{kModeQuery, kPush}) : std::vector<CallSummary>{kPush})
+            << c.name;
+        clearRecords();
+        qvGLPopMatrix();
+        EXPECT_EQ(contextQueries(), inHome ? home : elsewhere) << c.name;
+        EXPECT_EQ(summary(), inHome ? (std::vector<CallSummary>{kModeQuery, kPop}) : std::vector<CallSummary>{kPop})
+            << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace fakegl

@@ -69,6 +69,29 @@ class RealTable(unittest.TestCase):
         self.assertEqual(promise["glTagSampleBufferSGIX"], '0, 0, false, "GL_SGIX_tag_sample_buffer")')
         self.assertIn("GL_EXT_framebuffer_object", promise["glGenFramebuffersEXT"])
 
+    def test_assembly_jumps_once_per_entry_point(self):
+        lines = [l for l in read(self.out, "gl_entry_points_x86_64.S").splitlines() if l.startswith("QVGL_ENTRY(")]
+        self.assertEqual(len(lines), 1814)
+        self.assertTrue(all(l.count("jmp ") == 1 for l in lines))
+        self.assertIn("QVGL_ENTRY(qv_glColor4ub) jmp *glColor4ub@GOTPCREL(%rip);", read(self.out, "gl_entry_points_x86_64.S"))
+        names = self.slot_names()
+        last = names.index("glDrawTransformFeedbackNV")
+        self.assertIn(f"jmp *_ZN4qvGL6detail5slotsE+{last * 8}(%rip); QVGL_END(qv_glDrawTransformFeedbackNV)",
+                      read(self.out, "gl_entry_points_x86_64.S"))
+        self.assertIn(".note.GNU-stack", read(self.out, "gl_entry_points_x86_64.S"))
+
+    def test_slot_hashes_are_the_gnu_hashes_in_table_order(self):
+        sys.path.insert(0, os.path.dirname(GENERATOR))
+        import generate
+        # Known values of the loader's dl_new_hash.
+        self.assertEqual(generate.gnu_hash(""), 5381)
+        self.assertEqual(generate.gnu_hash("printf"), 0x156B2BB8)
+        lines = [l for l in read(self.out, "gl_slot_hashes.inc").splitlines() if l.startswith("0x")]
+        self.assertEqual([l.split("// ")[1] for l in lines], self.slot_names())
+        for line in lines:
+            value, name = line.split("u,  // ")
+            self.assertEqual(int(value, 16), generate.gnu_hash(name), name)
+
     def test_output_is_deterministic_and_marked(self):
         _, again = run()
         for name in sorted(os.listdir(self.out)):

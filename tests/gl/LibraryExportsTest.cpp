@@ -1,0 +1,106 @@
+// The export-table search answers every name exactly as dlsym does: on the
+// system GL library for every name initialisation asks, and on a sample
+// library for each kind of symbol, where only plain unversioned global
+// functions may be answered from the hash table and all else goes to dlsym.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include <qvGL/gl/detail/SlotTable.h>
+#include <qvGL/gl/detail/platform.h>
+
+namespace qvGL::test {
+namespace {
+
+using platform::LibraryExports;
+using Answer = LibraryExports::Answer;
+
+TEST(LibraryExportsTest, TheGeneratedHashesAreTheLoadersHashes) {
+    EXPECT_EQ(platform::symbolHash(""), 5381u);
+    EXPECT_EQ(platform::symbolHash("printf"), 0x156B2BB8u);
+    for (int i = 0; i < detail::kSlotCount; ++i) {
+        ASSERT_EQ(detail::slotNameHash(i), platform::symbolHash(detail::slotName(i))) << detail::slotName(i);
+    }
+}
+
+TEST(LibraryExportsTest, EverySystemGLAnswerIsDlsyms) {
+    platform::LibraryHandle library = platform::loadSystemGL();
+    ASSERT_NE(library, nullptr);
+    const LibraryExports table(library);
+    ASSERT_TRUE(table.searchesHashTable()) << "libGL.so.1 has no GNU hash table here; every name goes to dlsym";
+
+    int fromHashTable = 0;
+    for (int i = 0; i < detail::kSlotCount; ++i) {
+        const char* name = detail::slotName(i);
+        Answer answer;
+        ASSERT_EQ(table.find(name, detail::slotNameHash(i), &answer), dlsym(library, name)) << name;
+        fromHashTable += answer == Answer::HashTable;
+    }
+    // glvnd's libGL.so.1 exports every table name as a plain function.
+    EXPECT_EQ(fromHashTable, detail::kSlotCount);
+
+    // Names beyond the table: GL 1.1, GLX, glFSInfo (absent), a name of a
+    // library libGL.so.1 depends on, and names that nothing defines.
+    for (const char* name : {"glClear", "glXGetCurrentContext", "glFSInfo", "malloc", "glNoSuchFunctionQV", ""}) {
+        EXPECT_EQ(table.find(name, platform::symbolHash(name)), dlsym(library, name)) << name;
+    }
+}
+
+struct SampleCase {
+    const char* name;
+    Answer answeredBy;
+};
+
+const SampleCase kSampleCases[] = {
+    {"qvSamplePlain", Answer::HashTable},
+    {"qvSampleProtected", Answer::HashTable},
+    {"qvSampleWeak", Answer::Loader},
+    {"qvSampleHidden", Answer::Loader},       // not exported: null from both
+    {"qvSampleData", Answer::Loader},         // not a function
+    {"qvSampleVersioned", Answer::Loader},    // carries a version
+    {"qvSampleTwice", Answer::Loader},        // two versions; dlsym takes the default
+    {"qvSampleIfunc", Answer::Loader},        // dlsym calls the resolver
+    {"puts", Answer::Loader},                 // undefined here, defined by the C library
+    {"qvSampleMissing", Answer::Loader},
+};
+
+void expectDlsymsAnswers(const char* path, bool hashTable) {
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const LibraryExports table(library);
+    EXPECT_EQ(table.searchesHashTable(), hashTable);
+    for (const SampleCase& c : kSampleCases) {
+        SCOPED_TRACE(c.name);
+        Answer answer;
+        void* found = table.find(c.name, platform::symbolHash(c.name), &answer);
+        EXPECT_EQ(found, dlsym(library, c.name));
+        EXPECT_EQ(answer, hashTable ? c.answeredBy : Answer::Loader);
+    }
+    // The answers are the functions themselves (the default version for the twice-defined name).
+    using Fn = int (*)();
+    EXPECT_EQ(reinterpret_cast<Fn>(table.find("qvSamplePlain", platform::symbolHash("qvSamplePlain")))(), 1);
+    EXPECT_EQ(reinterpret_cast<Fn>(table.find("qvSampleTwice", platform::symbolHash("qvSampleTwice")))(), 7);
+    EXPECT_EQ(reinterpret_cast<Fn>(table.find("qvSampleIfunc", platform::symbolHash("qvSampleIfunc")))(), 9);
+    dlclose(library);
+}
+
+TEST(LibraryExportsTest, OnlyPlainFunctionsAreAnsweredFromTheHashTable) {
+    expectDlsymsAnswers(QVGL_EXPORT_SAMPLE_GNU, true);
+}
+
+TEST(LibraryExportsTest, WithoutAGnuHashTableEveryNameGoesToDlsym) {
+    expectDlsymsAnswers(QVGL_EXPORT_SAMPLE_SYSV, false);
+}
+
+TEST(LibraryExportsTest, NoLibraryFindsNothing) {
+    const LibraryExports table(nullptr);
+    EXPECT_FALSE(table.searchesHashTable());
+    EXPECT_EQ(table.find("glClear", platform::symbolHash("glClear")), nullptr);
+}
+
+}  // namespace
+}  // namespace qvGL::test
