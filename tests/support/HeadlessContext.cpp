@@ -67,30 +67,63 @@ bool HeadlessContext::createGLX(const ContextOptions& options) {
         return false;
     }
     display_ = display;
-    const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+    const int attribs[] = {GLX_DRAWABLE_TYPE, options.glxWindow ? GLX_WINDOW_BIT : GLX_PBUFFER_BIT,
+                           GLX_RENDER_TYPE, GLX_RGBA_BIT,
                            GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
                            GLX_DEPTH_SIZE, options.depthStencil ? 24 : 0,
-                           GLX_STENCIL_SIZE, options.depthStencil ? 8 : 0, None};
+                           GLX_STENCIL_SIZE, options.depthStencil ? 8 : 0,
+                           GLX_DOUBLEBUFFER, options.glxWindow ? True : False, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attribs, &count);
     if (!configs || count == 0) {
-        error_ = "no GLX pbuffer config";
+        error_ = options.glxWindow ? "no double-buffered GLX window config" : "no GLX pbuffer config";
         return false;
     }
     GLXFBConfig config = configs[0];
     XFree(configs);
-    const int pbufferAttribs[] = {GLX_PBUFFER_WIDTH, options.width, GLX_PBUFFER_HEIGHT, options.height, None};
-    glxPbuffer_ = glXCreatePbuffer(display, config, pbufferAttribs);
+    if (options.glxWindow) {
+        if (!createGLXWindow(options, config)) return false;
+    } else {
+        const int pbufferAttribs[] = {GLX_PBUFFER_WIDTH, options.width, GLX_PBUFFER_HEIGHT, options.height, None};
+        glxPbuffer_ = glXCreatePbuffer(display, config, pbufferAttribs);
+    }
     context_ = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
-    if (!glxPbuffer_ || !context_) {
-        error_ = "GLX context or pbuffer could not be made";
+    if (!(glxPbuffer_ || glxWindow_) || !context_) {
+        error_ = "GLX context or drawable could not be made";
         return false;
     }
     return makeCurrent();
 }
 
+bool HeadlessContext::createGLXWindow(const ContextOptions& options, void* fbConfig) {
+    Display* display = static_cast<Display*>(display_);
+    GLXFBConfig config = static_cast<GLXFBConfig>(fbConfig);
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
+    if (!visual) {
+        error_ = "the GLX window config has no X visual";
+        return false;
+    }
+    const Window root = RootWindow(display, visual->screen);
+    xColormap_ = XCreateColormap(display, root, visual->visual, AllocNone);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = xColormap_;
+    attributes.event_mask = StructureNotifyMask;
+    xWindow_ = XCreateWindow(display, root, 0, 0, options.width, options.height, 0, visual->depth, InputOutput,
+                             visual->visual, CWColormap | CWEventMask, &attributes);
+    XFree(visual);
+    // Front-buffer reads come from the window itself, so it must be on screen.
+    XMapWindow(display, xWindow_);
+    XEvent event;
+    do {
+        XWindowEvent(display, xWindow_, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+    glxWindow_ = glXCreateWindow(display, config, xWindow_, nullptr);
+    return true;
+}
+
 bool HeadlessContext::makeCurrent() {
-    bool ok = glx_ ? glXMakeContextCurrent(static_cast<Display*>(display_), glxPbuffer_, glxPbuffer_,
+    const GLXDrawable drawable = glxWindow_ ? glxWindow_ : glxPbuffer_;
+    bool ok = glx_ ? glXMakeContextCurrent(static_cast<Display*>(display_), drawable, drawable,
                                            static_cast<GLXContext>(context_))
                    : eglMakeCurrent(display_, surface_, surface_, context_);
     if (!ok) error_ = "the context could not be made current";
@@ -109,6 +142,9 @@ void HeadlessContext::destroy() {
         if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display, None, None, nullptr);
         if (context_) glXDestroyContext(display, static_cast<GLXContext>(context_));
         if (glxPbuffer_) glXDestroyPbuffer(display, glxPbuffer_);
+        if (glxWindow_) glXDestroyWindow(display, glxWindow_);
+        if (xWindow_) XDestroyWindow(display, xWindow_);
+        if (xColormap_) XFreeColormap(display, xColormap_);
     } else {
         if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context_) eglDestroyContext(display_, context_);
@@ -116,7 +152,7 @@ void HeadlessContext::destroy() {
         // The display stays initialised: Mesa shares it between contexts of the process.
     }
     display_ = surface_ = context_ = nullptr;
-    glxPbuffer_ = 0;
+    glxPbuffer_ = xWindow_ = xColormap_ = glxWindow_ = 0;
 }
 
 }  // namespace qvGL::test

@@ -12,6 +12,7 @@ struct ContextOptions {
     int height = 64;
     bool depthStencil = false;  // a 24-bit depth and 8-bit stencil buffer
     bool glx = false;           // GLX on $DISPLAY instead of EGL
+    bool glxWindow = false;     // with glx: a mapped, double-buffered window instead of a pbuffer
 };
 
 class HeadlessContext {
@@ -29,6 +30,7 @@ public:
 private:
     bool createEGL(const ContextOptions& options);
     bool createGLX(const ContextOptions& options);
+    bool createGLXWindow(const ContextOptions& options, void* config);
     void destroy();
 
     bool valid_ = false;
@@ -39,6 +41,9 @@ private:
     void* context_ = nullptr;
     void* config_ = nullptr;
     unsigned long glxPbuffer_ = 0;
+    unsigned long xWindow_ = 0;
+    unsigned long xColormap_ = 0;
+    unsigned long glxWindow_ = 0;
 };
 
 }  // namespace qvGL::test
