@@ -8,6 +8,10 @@ BasicBackingStore::BasicBackingStore(unsigned int buffer, int width, int height)
     BasicBackingStore::resize(width, height);
 }
 
+BasicBackingStore::BasicBackingStore(const BasicBackingStore& other) = default;
+BasicBackingStore& BasicBackingStore::operator=(const BasicBackingStore& other) = default;
+BasicBackingStore::~BasicBackingStore() = default;
+
 int BasicBackingStore::ceilPowerOfTwo(int n) { return BackingStoreRules::ceilPowerOfTwo(n); }
 
 void BasicBackingStore::resize(int newWidth, int newHeight) {

@@ -15,9 +15,10 @@ class QVGL_API BasicBackingStore : public DrawBackingStore {
 public:
     // No texture and size 0 x 0, then this class's resize(width, height).
     BasicBackingStore(unsigned int buffer, int width, int height);
-    BasicBackingStore(const BasicBackingStore& other) = default;
-    BasicBackingStore& operator=(const BasicBackingStore& other) = default;
-    ~BasicBackingStore() = default;
+    // As the base class's, the texture size copied too.
+    BasicBackingStore(const BasicBackingStore& other);
+    BasicBackingStore& operator=(const BasicBackingStore& other);
+    ~BasicBackingStore();
 
     // The smallest power of two not below n, for n from 2 to 2^30; 1 for n
     // below 2; 2147483647 for every n above 2^30. Uses no field.

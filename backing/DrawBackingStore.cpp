@@ -26,6 +26,11 @@ DrawBackingStore::DrawBackingStore(unsigned int buffer, int width, int height) :
     DrawBackingStore::resize(width, height);
 }
 
+// Defined here, not in the header, so that an application's copies use the
+// library's own code.
+DrawBackingStore::DrawBackingStore(const DrawBackingStore& other) = default;
+DrawBackingStore& DrawBackingStore::operator=(const DrawBackingStore& other) = default;
+
 DrawBackingStore::~DrawBackingStore() {
     textureOwner_.release();
     texture = 0;

@@ -50,8 +50,11 @@ public:
     explicit DrawBackingStore(unsigned int buffer);
     // As the first form, then this class's resize(width, height).
     DrawBackingStore(unsigned int buffer, int width, int height);
-    DrawBackingStore(const DrawBackingStore& other) = default;
-    DrawBackingStore& operator=(const DrawBackingStore& other) = default;
+    // Member copies, the texture shared (see Copies); no GL call, except that
+    // assignment over the last holder of a texture deletes it.
+    DrawBackingStore(const DrawBackingStore& other);
+    DrawBackingStore& operator=(const DrawBackingStore& other);
+    // Lets go of the texture: deleted when no copy holds it any more.
     ~DrawBackingStore();
 
     unsigned int getBuffer();

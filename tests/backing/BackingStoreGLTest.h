@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (contextOptions().glxWindow) {
+        if (contextOptions().window) {
             GLboolean doubleBuffered = GL_FALSE;
             qv_glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
             ASSERT_TRUE(doubleBuffered) << "the window should have a front and a back buffer";

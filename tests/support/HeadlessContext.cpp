@@ -67,21 +67,21 @@ bool HeadlessContext::createGLX(const ContextOptions& options) {
         return false;
     }
     display_ = display;
-    const int attribs[] = {GLX_DRAWABLE_TYPE, options.glxWindow ? GLX_WINDOW_BIT : GLX_PBUFFER_BIT,
+    const int attribs[] = {GLX_DRAWABLE_TYPE, options.window ? GLX_WINDOW_BIT : GLX_PBUFFER_BIT,
                            GLX_RENDER_TYPE, GLX_RGBA_BIT,
                            GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
                            GLX_DEPTH_SIZE, options.depthStencil ? 24 : 0,
                            GLX_STENCIL_SIZE, options.depthStencil ? 8 : 0,
-                           GLX_DOUBLEBUFFER, options.glxWindow ? True : False, None};
+                           GLX_DOUBLEBUFFER, options.window ? True : False, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attribs, &count);
     if (!configs || count == 0) {
-        error_ = options.glxWindow ? "no double-buffered GLX window config" : "no GLX pbuffer config";
+        error_ = options.window ? "no double-buffered GLX window config" : "no GLX pbuffer config";
         return false;
     }
     GLXFBConfig config = configs[0];
     XFree(configs);
-    if (options.glxWindow) {
+    if (options.window) {
         if (!createGLXWindow(options, config)) return false;
     } else {
         const int pbufferAttribs[] = {GLX_PBUFFER_WIDTH, options.width, GLX_PBUFFER_HEIGHT, options.height, None};
@@ -107,16 +107,10 @@ bool HeadlessContext::createGLXWindow(const ContextOptions& options, void* fbCon
     xColormap_ = XCreateColormap(display, root, visual->visual, AllocNone);
     XSetWindowAttributes attributes{};
     attributes.colormap = xColormap_;
-    attributes.event_mask = StructureNotifyMask;
+    // Never mapped: Mesa keeps both buffers of the window itself.
     xWindow_ = XCreateWindow(display, root, 0, 0, options.width, options.height, 0, visual->depth, InputOutput,
-                             visual->visual, CWColormap | CWEventMask, &attributes);
+                             visual->visual, CWColormap, &attributes);
     XFree(visual);
-    // Front-buffer reads come from the window itself, so it must be on screen.
-    XMapWindow(display, xWindow_);
-    XEvent event;
-    do {
-        XWindowEvent(display, xWindow_, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
     glxWindow_ = glXCreateWindow(display, config, xWindow_, nullptr);
     return true;
 }

@@ -12,7 +12,7 @@ struct ContextOptions {
     int height = 64;
     bool depthStencil = false;  // a 24-bit depth and 8-bit stencil buffer
     bool glx = false;           // GLX on $DISPLAY instead of EGL
-    bool glxWindow = false;     // with glx: a mapped, double-buffered window instead of a pbuffer
+    bool window = false;        // with glx: an unmapped, double-buffered X window instead of a pbuffer
 };
 
 class HeadlessContext {
