@@ -18,20 +18,21 @@ namespace qvGL {
 //
 // Each operation that touches GL runs between captureAndSetGLState() and
 // restoreGLState(), which save and put back the viewport, the depth test,
-// scissor test and blending, the unpack alignment, the matrix mode, the active
-// texture unit and on it the 1D/2D/3D enables, bindings and texture
-// environment mode. What stays changed afterwards:
+// scissor test and blending, the unpack alignment, the matrix mode, and the
+// active texture unit with, on it, GL_TEXTURE_1D, _2D and _3D on or off as
+// they were (each that was on bound to its texture again, with the texture
+// environment mode it had). What stays changed afterwards:
 // - glDrawBuffer and glReadBuffer both name the store's colour buffer;
 // - GL_TEXTURE0 has the store's texture bound to GL_TEXTURE_2D, with linear
-//   filters and GL_CLAMP wrapping, and GL_TEXTURE_ENV_MODE GL_REPLACE;
-//   GL_TEXTURE_2D stays on there when another unit was active before;
-// - on the unit active before, an enabled target is bound again to its saved
-//   texture, a disabled one keeps the store's binding (GL_TEXTURE0 only);
-//   with no target enabled there, its environment mode stays GL_REPLACE.
+//   filters and GL_CLAMP wrapping; its environment mode stays GL_REPLACE
+//   unless a target was on there before; GL_TEXTURE_2D stays on there when
+//   another unit was active before.
 // The state saved lives in one record for the whole process: operations of
 // any stores run one at a time on the GL thread and never nest (no store
-// operation between another's capture and restore). Frame buffer 0 must be
-// bound, as the colour buffer is the window's.
+// operation between another's capture and restore). The colour buffer is one
+// of the frame buffer bound at each operation (GL_BACK or GL_FRONT of frame
+// buffer 0, the window). GL_TEXTURE_3D left on on GL_TEXTURE0 would take
+// precedence over the store's texture in draw(): switch it off first.
 //
 // Copies: the texture belongs to the store and all its copies together. A
 // copy (construction or assignment) names the same texture and creates no GL
