@@ -4,7 +4,9 @@
 //   regrab()                        against glReadPixels into client memory
 //   subAreaRegrab of 64 x 64        against a full regrab()
 // Every iteration ends with glFinish, so the time is the driver's work done,
-// not just queued. Run with --benchmark_repetitions=5 for steadier ratios.
+// not just queued. Run with --benchmark_repetitions=5 for steadier ratios, and
+// with LP_NUM_THREADS=0 (llvmpipe renders on the calling thread) for figures
+// that a loaded machine does not move.
 
 #include <benchmark/benchmark.h>
 
@@ -167,28 +169,31 @@ void BM_FloorClear(benchmark::State& state) {
     finish(state);
 }
 
-BENCHMARK(BM_StoreDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FloorNearestQuad)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FloorClear)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_DrawPixels)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_StoreRegrab)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ReadPixels)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_StoreSubAreaRegrab64)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StoreDraw)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FloorNearestQuad)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FloorClear)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawPixels)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_StoreRegrab)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_ReadPixels)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_StoreSubAreaRegrab64)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The console report, and the real time per iteration of each benchmark kept
-// for the ratios: the median where --benchmark_repetitions asks for several
-// runs (the machine's other load varies), else the one run.
+// The console report, and the times per iteration of each benchmark kept for
+// the ratios: the median where --benchmark_repetitions asks for several runs,
+// else the one run. Both the wall time and the CPU time of all the process's
+// threads (llvmpipe renders on a pool of threads): on a loaded machine the
+// first varies with the other load, the second much less.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const std::string name = run.run_name.str();
+            const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[name] = run.GetAdjustedRealTime();
+                times_[name] = times;
                 medians_[name] = true;
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_[name]) {
-                times_[name] = run.GetAdjustedRealTime();
+                times_[name] = times;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -197,12 +202,17 @@ public:
     void printRatio(const char* what, const char* slower, const char* faster) const {
         auto s = times_.find(slower);
         auto f = times_.find(faster);
-        if (s == times_.end() || f == times_.end() || f->second <= 0) return;
-        std::printf("%-52s %6.2fx\n", what, s->second / f->second);
+        if (s == times_.end() || f == times_.end() || f->second.wall <= 0 || f->second.cpu <= 0) return;
+        std::printf("%-54s %6.2fx wall %6.2fx CPU\n", what, s->second.wall / f->second.wall,
+                    s->second.cpu / f->second.cpu);
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double wall;
+        double cpu;
+    };
+    std::map<std::string, Times> times_;
     std::map<std::string, bool> medians_;
 };
 
@@ -214,15 +224,15 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nAt %dx%d (how many times faster the store is):\n", kWidth, kHeight);
-    reporter.printRatio("draw() against glDrawPixels from client memory", "BM_DrawPixels/real_time",
-                        "BM_StoreDraw/real_time");
-    reporter.printRatio("  the same quad with GL_NEAREST against glDrawPixels", "BM_DrawPixels/real_time",
-                        "BM_FloorNearestQuad/real_time");
-    reporter.printRatio("  a clear against glDrawPixels", "BM_DrawPixels/real_time", "BM_FloorClear/real_time");
-    reporter.printRatio("regrab() against glReadPixels into client memory", "BM_ReadPixels/real_time",
-                        "BM_StoreRegrab/real_time");
-    reporter.printRatio("subAreaRegrab of 64x64 against a full regrab()", "BM_StoreRegrab/real_time",
-                        "BM_StoreSubAreaRegrab64/real_time");
+    reporter.printRatio("draw() against glDrawPixels from client memory", "BM_DrawPixels/process_time/real_time",
+                        "BM_StoreDraw/process_time/real_time");
+    reporter.printRatio("  the same quad with GL_NEAREST against glDrawPixels", "BM_DrawPixels/process_time/real_time",
+                        "BM_FloorNearestQuad/process_time/real_time");
+    reporter.printRatio("  a clear against glDrawPixels", "BM_DrawPixels/process_time/real_time", "BM_FloorClear/process_time/real_time");
+    reporter.printRatio("regrab() against glReadPixels into client memory", "BM_ReadPixels/process_time/real_time",
+                        "BM_StoreRegrab/process_time/real_time");
+    reporter.printRatio("subAreaRegrab of 64x64 against a full regrab()", "BM_StoreRegrab/process_time/real_time",
+                        "BM_StoreSubAreaRegrab64/process_time/real_time");
     benchmark::Shutdown();
     return 0;
 }
