@@ -30,3 +30,5 @@
 #include <qvGL/state/TextureStateMiniStruct.h>
 #include <qvGL/state/TextureStateCapsule.h>
 #include <qvGL/state/StateCapsule.h>
+#include <qvGL/backing/DrawBackingStore.h>
+#include <qvGL/backing/BasicBackingStore.h>

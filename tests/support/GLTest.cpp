@@ -12,7 +12,8 @@ namespace qvGL::test {
 ContextOptions defaultContextOptions() {
     ContextOptions options;
     const char* kind = std::getenv("QVGL_TEST_CONTEXT");
-    options.glx = kind && std::strcmp(kind, "glx") == 0;
+    options.window = kind && std::strcmp(kind, "glxwindow") == 0;
+    options.glx = options.window || (kind && std::strcmp(kind, "glx") == 0);
     return options;
 }
 

@@ -19,7 +19,8 @@ ContextOptions defaultContextOptions();
 class GLTest : public ::testing::Test {
 protected:
     // Override to ask for another size or a depth buffer. GLX instead of EGL
-    // when QVGL_TEST_CONTEXT=glx (the tests run that way under Xvfb too).
+    // when QVGL_TEST_CONTEXT=glx (the tests run that way under Xvfb too), on
+    // a double-buffered GLX window when QVGL_TEST_CONTEXT=glxwindow.
     virtual ContextOptions contextOptions() const { return defaultContextOptions(); }
     // Override to return false where a test must run before initialisation.
     virtual bool initializeEntryPoints() const { return true; }

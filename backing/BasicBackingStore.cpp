@@ -1,0 +1,34 @@
+#include <qvGL/backing/BasicBackingStore.h>
+
+#include <qvGL/backing/detail/BackingStoreRules.h>
+
+namespace qvGL {
+
+BasicBackingStore::BasicBackingStore(unsigned int buffer, int width, int height) : DrawBackingStore(buffer) {
+    BasicBackingStore::resize(width, height);
+}
+
+BasicBackingStore::BasicBackingStore(const BasicBackingStore& other) = default;
+BasicBackingStore& BasicBackingStore::operator=(const BasicBackingStore& other) = default;
+BasicBackingStore::~BasicBackingStore() = default;
+
+int BasicBackingStore::ceilPowerOfTwo(int n) { return BackingStoreRules::ceilPowerOfTwo(n); }
+
+void BasicBackingStore::resize(int newWidth, int newHeight) {
+    if (newWidth == width && newHeight == height) return;
+    grabbed = false;
+    width = newWidth;
+    height = newHeight;
+    textureWidth = ceilPowerOfTwo(width);
+    textureHeight = ceilPowerOfTwo(height);
+    createTexture(textureWidth, textureHeight);
+}
+
+void BasicBackingStore::draw() {
+    // The texture size is set with the texture, and is never 0 once set.
+    if (textureWidth == 0 || textureHeight == 0) return;
+    drawQuad(BackingStoreRules::texCoordExtent(width, textureWidth),
+             BackingStoreRules::texCoordExtent(height, textureHeight));
+}
+
+}  // namespace qvGL

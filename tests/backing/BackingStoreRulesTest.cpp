@@ -1,0 +1,86 @@
+// The backing stores' arithmetic, without GL.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include <qvGL/backing/BasicBackingStore.h>
+#include <qvGL/backing/detail/BackingStoreRules.h>
+
+namespace qvGL {
+namespace {
+
+TEST(BackingStoreRulesTest, CeilPowerOfTwo) {
+    struct Case {
+        int n;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 1},
+        {0, 1},
+        {-5, 1},
+        {INT_MIN, 1},
+        {2, 2},
+        {3, 4},
+        {5, 8},
+        {640, 1024},
+        {1024, 1024},
+        {1025, 2048},
+        {(1 << 29) + 1, 1 << 30},
+        {1 << 30, 1 << 30},
+        // Above 2^30 the next power of two does not fit in an int.
+        {(1 << 30) + 1, INT_MAX},
+        {1610612736, INT_MAX},
+        {INT_MAX - 1, INT_MAX},
+        {INT_MAX, INT_MAX},
+    };
+    // The store's member needs no context: a store of size 0 x 0 makes no GL call.
+    BasicBackingStore store(0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(BackingStoreRules::ceilPowerOfTwo(c.n), c.expected);
+        EXPECT_EQ(store.ceilPowerOfTwo(c.n), c.expected);
+    }
+}
+
+TEST(BackingStoreRulesTest, ClampGrabAreaToA100By100Store) {
+    struct Rect {
+        int x, y, width, height;
+        bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    };
+    struct Case {
+        const char* name;
+        Rect asked;
+        Rect clamped;
+    };
+    const Case cases[] = {
+        {"inside", {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {"the whole store", {0, 0, 100, 100}, {0, 0, 100, 100}},
+        {"below and left of the origin", {-10, -10, 50, 50}, {0, 0, 40, 40}},
+        {"past the far corner", {90, 90, 20, 20}, {90, 90, 10, 10}},
+        {"past every edge", {-5, -7, 200, 300}, {0, 0, 100, 100}},
+        {"only x below", {-1, 50, 10, 10}, {0, 50, 9, 10}},
+        {"only y past", {50, 95, 10, 10}, {50, 95, 10, 5}},
+        {"ending at the far edge", {100, 100, 5, 5}, {100, 100, 0, 0}},
+        {"wholly right", {150, 10, 10, 10}, {150, 10, -50, 10}},
+        {"wholly left", {-30, 10, 20, 10}, {0, 10, -10, 10}},
+        {"extreme values", {INT_MIN, INT_MAX, INT_MAX, INT_MAX}, {0, INT_MAX, -1, 100 - INT_MAX}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect r = c.asked;
+        BackingStoreRules::clampGrabArea(r.x, r.y, r.width, r.height, 100, 100);
+        EXPECT_TRUE(r == c.clamped) << r.x << ", " << r.y << ", " << r.width << ", " << r.height;
+    }
+}
+
+TEST(BackingStoreRulesTest, TexCoordExtentIsASingleFloatDivision) {
+    EXPECT_EQ(BackingStoreRules::texCoordExtent(640, 1024), 0.625f);
+    EXPECT_EQ(BackingStoreRules::texCoordExtent(480, 512), 0.9375f);
+    EXPECT_EQ(BackingStoreRules::texCoordExtent(256, 256), 1.0f);
+    EXPECT_EQ(BackingStoreRules::texCoordExtent(300, 512), 300.0f / 512.0f);
+    EXPECT_EQ(BackingStoreRules::texCoordExtent(1, 3), 1.0f / 3.0f);
+}
+
+}  // namespace
+}  // namespace qvGL
