@@ -11,3 +11,5 @@
 #include <qvGL/shader/ShaderFunctions.h>
 #include <qvGL/shader/ShaderObject.h>
 #include <qvGL/shader/ShaderProgram.h>
+#include <qvGL/composite/LayerCompositionPolicy.h>
+#include <qvGL/composite/FBOCompositor.h>

@@ -20,6 +20,10 @@
 //   top. A push beyond GL_MAX_<mode>_STACK_DEPTH (when set with setInteger)
 //   or a pop of the last level leaves the stack alone and raises
 //   GL_STACK_OVERFLOW / GL_STACK_UNDERFLOW for the next glGetError.
+// - glGetObjectParameterivARB writes the value set with setObjectParameter
+//   for its pname, whatever the object; for a pname nobody set it writes
+//   nothing. glGetInfoLogARB writes the log set with setInfoLog (cut to the
+//   buffer, terminated) and its length; with none set it writes nothing.
 // - Every other function with a result returns the bits set with setResult.
 // The GL functions answer alike whatever the current binding; the binding
 // steers only the context queries and get-proc-address.
@@ -84,6 +88,9 @@ FAKEGL_API void withdrawAll();
 // for a string stays valid for the life of the process.
 FAKEGL_API void setString(GLenum name, const char* value);
 FAKEGL_API void setInteger(GLenum pname, GLint value);
+FAKEGL_API void setObjectParameter(GLenum pname, GLint value);
+// nullptr: glGetInfoLogARB writes nothing again.
+FAKEGL_API void setInfoLog(const char* log);
 // The raw result of the named function (integer bits, pointer value, float
 // bits), truncated to the result's width. False for an unknown name.
 FAKEGL_API bool setResult(const char* name, std::uint64_t bits);
