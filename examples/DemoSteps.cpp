@@ -93,10 +93,11 @@ std::string makeTargets(Demo& demo) {
     demo.destination = makeTarget(FrameBufferObject::COLOR_TEXTURE, demo.width, demo.height, false);
     if (!demo.destination) return fail(demo, "the destination target is incomplete");
 
+    FrameBufferObject& background = *demo.layers[0];
+    FrameBufferObject& solids = *demo.layers[1];
+    FrameBufferObject& overlay = *demo.layers[2];
     demo.compositor = std::make_unique<qvGL::FBOCompositor>(new FullFramePolicy);
-    qv::vector<FrameBufferObject*> layers;
-    for (auto& layer : demo.layers) layers.push_back(layer.get());
-    demo.compositor->setLayers(layers);
+    demo.compositor->setLayers({&background, &solids, &overlay});  // bottom first; builds the program
     demo.compositor->setDestination(*demo.destination);
 
     char account[96];
