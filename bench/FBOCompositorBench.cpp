@@ -294,7 +294,9 @@ bool ready(benchmark::State& state, bool needsMultisample) {
     return true;
 }
 
-// llvmpipe renders on its own threads: count finished frames in real time.
+// llvmpipe renders on its own threads: each frame is finished (glFinish) and
+// timed in real time, and the CPU column is the whole process's, its render
+// threads included, which a machine busy with other work disturbs less.
 void BM_OnePass(benchmark::State& state) {
     if (!ready(state, false)) return;
     Scene& s = scene();
@@ -304,7 +306,7 @@ void BM_OnePass(benchmark::State& state) {
     }
     state.counters["max_err"] = s.onePassError;
 }
-BENCHMARK(BM_OnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OnePass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ThreeFixedFunctionPasses(benchmark::State& state) {
     if (!ready(state, false)) return;
@@ -315,7 +317,7 @@ void BM_ThreeFixedFunctionPasses(benchmark::State& state) {
     }
     state.counters["max_err"] = s.threePassError;
 }
-BENCHMARK(BM_ThreeFixedFunctionPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreeFixedFunctionPasses)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_MultisampleOnePass(benchmark::State& state) {
     if (!ready(state, true)) return;
@@ -326,7 +328,7 @@ void BM_MultisampleOnePass(benchmark::State& state) {
     }
     state.counters["max_diff"] = s.multisampleDifference;
 }
-BENCHMARK(BM_MultisampleOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MultisampleOnePass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ResolveBlitsThenOnePass(benchmark::State& state) {
     if (!ready(state, true)) return;
@@ -336,10 +338,10 @@ void BM_ResolveBlitsThenOnePass(benchmark::State& state) {
         qv_glFinish();
     }
 }
-BENCHMARK(BM_ResolveBlitsThenOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResolveBlitsThenOnePass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Keeps each benchmark's real time (the median when repeated) so the run can
-// end with the ratios.
+// Keeps each benchmark's real and CPU time (the medians when repeated) so the
+// run can end with the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
@@ -348,19 +350,25 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || median)
+                times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio(const char* what, const std::string& slower, const std::string& faster) const {
         auto a = times_.find(slower);
         auto b = times_.find(faster);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-        std::printf("%s: %.2fx\n", what, a->second / b->second);
+        if (a == times_.end() || b == times_.end() || b->second.real <= 0 || b->second.cpu <= 0) return;
+        std::printf("%s: %.2fx real time, %.2fx process CPU time\n", what, a->second.real / b->second.real,
+                    a->second.cpu / b->second.cpu);
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double real;
+        double cpu;
+    };
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace
@@ -370,10 +378,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("three fixed-function passes / one pass", "BM_ThreeFixedFunctionPasses/real_time",
-                        "BM_OnePass/real_time");
-    reporter.printRatio("resolve blits + one pass / multisample one pass", "BM_ResolveBlitsThenOnePass/real_time",
-                        "BM_MultisampleOnePass/real_time");
+    const std::string suffix = "/process_time/real_time";
+    reporter.printRatio("three fixed-function passes / one pass", "BM_ThreeFixedFunctionPasses" + suffix,
+                        "BM_OnePass" + suffix);
+    reporter.printRatio("resolve blits + one pass / multisample one pass", "BM_ResolveBlitsThenOnePass" + suffix,
+                        "BM_MultisampleOnePass" + suffix);
     benchmark::Shutdown();
     return 0;
 }
