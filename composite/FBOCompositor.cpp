@@ -252,7 +252,8 @@ void FBOCompositor::compositeToTargetNoOp() {
 }
 
 void FBOCompositor::compositeToTargetNoOpBlit() {
-    if (layers.empty()) return;
+    // Without the capability the blit entry point may be unresolved.
+    if (layers.empty() || !blitSupported) return;
     FrameBufferObject& source = *layers[0];
     int width = 0;
     int height = 0;

@@ -105,7 +105,8 @@ public:
     // The read and draw frame-buffer bindings and the draw buffer it selects
     // are put back; the layer's and the destination's enable()/disable() are
     // used to reach their frame buffers, so in the render-buffer multisample
-    // mode their resolve blits run too. No layers: no GL call.
+    // mode their resolve blits run too. No layers, or a GL without blits: no
+    // GL call.
     void compositeToTargetNoOpBlit();
 
 private:

@@ -586,6 +586,11 @@ TEST_F(FBOCompositorGLTest, PassThroughCopiesTheFirstLayerExactly) {
     qv_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     qv_glMatrixMode(GL_MODELVIEW);
     EXPECT_TRUE(imagesMatch(readTarget(destination), images_[0], 0));
+    if (!blit) {
+        fill(destination, images_[1]);
+        compositor.compositeToTargetNoOpBlit();
+        EXPECT_TRUE(imagesMatch(readTarget(destination), images_[1], 0)) << "no blit without the capability";
+    }
 
     // Into the back buffer, with another draw buffer selected before.
     compositor.setDestination(GL_BACK);
