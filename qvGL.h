@@ -32,3 +32,5 @@
 #include <qvGL/state/StateCapsule.h>
 #include <qvGL/backing/DrawBackingStore.h>
 #include <qvGL/backing/BasicBackingStore.h>
+#include <qvGL/composite/LayerCompositionPolicy.h>
+#include <qvGL/composite/FBOCompositor.h>

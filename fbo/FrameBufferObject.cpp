@@ -119,6 +119,7 @@ FrameBufferObject& FrameBufferObject::operator=(const FrameBufferObject& other) 
     msColorRB = other.msColorRB;
     msDepthRB = other.msDepthRB;
     msDepthStencilRB = other.msDepthStencilRB;
+    grantedSamples = other.grantedSamples;
     owners_ = other.owners_;
     return *this;
 }
@@ -132,6 +133,8 @@ int FrameBufferObject::getHeight() { return height; }
 int FrameBufferObject::getType() { return type; }
 
 unsigned int FrameBufferObject::getTextureTarget() { return textureTarget; }
+
+int FrameBufferObject::getSamples() { return grantedSamples; }
 
 void FrameBufferObject::setType(int newType) {
     type = newType;
@@ -169,6 +172,7 @@ void FrameBufferObject::createColorRenderBufferIntoTexture() {
     qv_glBindTexture(textureTarget, colorTexture);
     if (multisampleTextures) {
         qv_glTexImage2DMultisample(textureTarget, samples, GL_RGBA8, width, height, GL_FALSE);
+        qv_glGetTexLevelParameteriv(textureTarget, 0, GL_TEXTURE_SAMPLES, &grantedSamples);
     } else {
         qv_glTexImage2D(textureTarget, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     }
@@ -219,6 +223,7 @@ void FrameBufferObject::teardown() {
     releaseRenderbuffer(msDepthRB, release);
     releaseRenderbuffer(msDepthStencilRB, release);
     releaseFramebuffer(msFbo, release);
+    grantedSamples = 0;
     ownNamesAlone();
 }
 
@@ -397,6 +402,7 @@ void FrameBufferObject::createMultisampleRenderbuffer(unsigned int& name, unsign
 
 void FrameBufferObject::createMultisampleColorRenderBuffer() {
     createMultisampleRenderbuffer(msColorRB, GL_RGBA8, {GL_COLOR_ATTACHMENT0_EXT});
+    qv_glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_SAMPLES_EXT, &grantedSamples);
 }
 
 void FrameBufferObject::createMultisampleDepthRenderBuffer() {

@@ -52,6 +52,10 @@ public:
     int getType();  // including the shared-depth state bits
     // GL_TEXTURE_2D, or GL_TEXTURE_2D_MULTISAMPLE in the multisample-texture mode.
     unsigned int getTextureTarget();
+    // The sample count GL gave the multisample colour texture or render
+    // buffer made by the last init or resize (it may exceed the one asked
+    // for); 0 for a single-sample object and after teardown.
+    int getSamples();
 
     // Take effect at the next init or resize; no GL object is made. setType
     // recomputes the sample count (a type without sample bits keeps it).
@@ -161,6 +165,7 @@ private:
     unsigned int msColorRB = 0;
     unsigned int msDepthRB = 0;
     unsigned int msDepthStencilRB = 0;
+    int grantedSamples = 0;  // read back from GL when the colour storage is made
 
     // Shared by all copies that name the same GL objects; its count says
     // whether this object is the last of them.

@@ -5,9 +5,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -30,6 +32,8 @@ struct State {
     std::vector<int> offered = std::vector<int>(kFunctionCount, -1);  // implementation per name, -1 none
     std::map<GLenum, const char*> strings;
     std::map<GLenum, GLint> integers;
+    std::map<GLenum, GLint> objectParameters;
+    std::optional<std::string> infoLog;
     std::map<int, std::uint64_t> results;
     GLenum matrixMode = GL_MODELVIEW;
     std::map<GLenum, std::vector<Matrix>> stacks;
@@ -110,9 +114,11 @@ constexpr int kLoadMatrixd = functionIndex("glLoadMatrixd");
 constexpr int kLoadMatrixf = functionIndex("glLoadMatrixf");
 constexpr int kPushMatrix = functionIndex("glPushMatrix");
 constexpr int kPopMatrix = functionIndex("glPopMatrix");
+constexpr int kGetObjectParameterivARB = functionIndex("glGetObjectParameterivARB");
+constexpr int kGetInfoLogARB = functionIndex("glGetInfoLogARB");
 static_assert(kGetString >= 0 && kGetIntegerv >= 0 && kGetDoublev >= 0 && kGetFloatv >= 0 && kGetError >= 0 &&
                   kMatrixMode >= 0 && kLoadIdentity >= 0 && kLoadMatrixd >= 0 && kLoadMatrixf >= 0 &&
-                  kPushMatrix >= 0 && kPopMatrix >= 0,
+                  kPushMatrix >= 0 && kPopMatrix >= 0 && kGetObjectParameterivARB >= 0 && kGetInfoLogARB >= 0,
               "a function with behaviour is missing from the list");
 
 // The result bits of a call, after its side effects.
@@ -189,6 +195,21 @@ std::uint64_t behave(int index, const Call& call) {
         }
         return 0;
     }
+    case kGetObjectParameterivARB:
+        if (auto found = st.objectParameters.find(enumArg(call, 1)); found != st.objectParameters.end())
+            *pointerArg<GLint>(call, 2) = found->second;
+        return 0;
+    case kGetInfoLogARB: {
+        const auto capacity = static_cast<GLsizei>(call.args[1].bits);
+        auto* length = pointerArg<GLsizei>(call, 2);
+        auto* text = pointerArg<GLcharARB>(call, 3);
+        if (!st.infoLog || capacity <= 0) return 0;
+        const GLsizei written = std::min(static_cast<GLsizei>(st.infoLog->size()), capacity - 1);
+        std::copy_n(st.infoLog->data(), written, text);
+        text[written] = '\0';
+        if (length) *length = written;
+        return 0;
+    }
     default:
         break;
     }
@@ -246,6 +267,8 @@ void reset() {
     st.offered.assign(kFunctionCount, -1);
     st.strings.clear();
     st.integers.clear();
+    st.objectParameters.clear();
+    st.infoLog.reset();
     st.results.clear();
     st.matrixMode = GL_MODELVIEW;
     st.stacks.clear();
@@ -309,6 +332,16 @@ void setInteger(GLenum pname, GLint value) {
         return;
     }
     state().integers[pname] = value;
+}
+
+void setObjectParameter(GLenum pname, GLint value) { state().objectParameters[pname] = value; }
+
+void setInfoLog(const char* log) {
+    if (log) {
+        state().infoLog = log;
+    } else {
+        state().infoLog.reset();
+    }
 }
 
 bool setResult(const char* name, std::uint64_t bits) {

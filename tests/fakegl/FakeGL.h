@@ -21,6 +21,10 @@
 //   or a pop of the last level leaves the stack alone and raises
 //   GL_STACK_OVERFLOW / GL_STACK_UNDERFLOW for the next glGetError.
 // - glGetError returns the error set with setError (once) before any other.
+// - glGetObjectParameterivARB writes the value set with setObjectParameter
+//   for its pname, whatever the object; for a pname nobody set it writes
+//   nothing. glGetInfoLogARB writes the log set with setInfoLog (cut to the
+//   buffer, terminated) and its length; with none set it writes nothing.
 // - Every other function with a result returns the bits set with setResult.
 // - After a call is recorded and has behaved, the action set with onCall for
 //   its name runs (the test's own code, at a chosen point of a call sequence).
@@ -89,6 +93,9 @@ FAKEGL_API void withdrawAll();
 // for a string stays valid for the life of the process.
 FAKEGL_API void setString(GLenum name, const char* value);
 FAKEGL_API void setInteger(GLenum pname, GLint value);
+FAKEGL_API void setObjectParameter(GLenum pname, GLint value);
+// nullptr: glGetInfoLogARB writes nothing again.
+FAKEGL_API void setInfoLog(const char* log);
 // The raw result of the named function (integer bits, pointer value, float
 // bits), truncated to the result's width. False for an unknown name.
 FAKEGL_API bool setResult(const char* name, std::uint64_t bits);

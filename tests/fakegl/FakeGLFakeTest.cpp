@@ -10,6 +10,7 @@
 #define EGL_NO_X11
 #include <EGL/egl.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <initializer_list>
 #include <string>
@@ -162,6 +163,38 @@ TEST_F(FakeGLFakeTest, StringsKeepTheirPointersAndMayBeNull) {
     EXPECT_EQ(glGetString(GL_VENDOR), nullptr) << "unset";
     reset();
     EXPECT_STREQ(reinterpret_cast<const char*>(version), "2.1 fake") << "still valid after reset()";
+}
+
+TEST_F(FakeGLFakeTest, ObjectParametersAndTheInfoLogAreWrittenOnlyOnceSet) {
+    setCurrent(Binding::EGL);
+    ASSERT_TRUE(offer("glGetObjectParameterivARB"));
+    ASSERT_TRUE(offer("glGetInfoLogARB"));
+    auto getParameter =
+        reinterpret_cast<PFNGLGETOBJECTPARAMETERIVARBPROC>(eglGetProcAddress("glGetObjectParameterivARB"));
+    auto getLog = reinterpret_cast<PFNGLGETINFOLOGARBPROC>(eglGetProcAddress("glGetInfoLogARB"));
+    ASSERT_NE(getParameter, nullptr);
+    ASSERT_NE(getLog, nullptr);
+
+    GLint status = 7;
+    getParameter(5, GL_OBJECT_LINK_STATUS_ARB, &status);
+    EXPECT_EQ(status, 7) << "a pname nobody set is not written";
+    char text[8] = "old";
+    GLsizei length = -1;
+    getLog(5, sizeof text, &length, text);
+    EXPECT_STREQ(text, "old");
+    EXPECT_EQ(length, -1);
+
+    setObjectParameter(GL_OBJECT_LINK_STATUS_ARB, 0);
+    setInfoLog("a log too long");
+    getParameter(6, GL_OBJECT_LINK_STATUS_ARB, &status);
+    EXPECT_EQ(status, 0) << "for any object";
+    getLog(6, sizeof text, &length, text);
+    EXPECT_STREQ(text, "a log t") << "cut to the buffer, terminated";
+    EXPECT_EQ(length, 7);
+    reset();
+    status = 7;
+    getParameter(6, GL_OBJECT_LINK_STATUS_ARB, &status);
+    EXPECT_EQ(status, 7) << "forgotten by reset()";
 }
 
 }  // namespace

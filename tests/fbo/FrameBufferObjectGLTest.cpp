@@ -832,6 +832,9 @@ TEST_F(FrameBufferObjectTextureMultisampleGLTest, RenderingReachesMultisampleTex
     ASSERT_EQ(image.width, kSize);
     expectSolidAwayFromTheDiagonal(image);
     EXPECT_GE(blendedTexels(image), kSize / 2) << "the edge is antialiased";
+    EXPECT_EQ(target.getSamples(), expectedSamples) << "the count GL gave";
+    target.teardown();
+    EXPECT_EQ(target.getSamples(), 0);
 }
 
 TEST_F(FrameBufferObjectTextureMultisampleGLTest, SetTypeWithoutSampleBitsKeepsTheCount) {
@@ -913,6 +916,7 @@ TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, DisableResolvesColourAndD
         target.enable();
         target.resetViewport();
         EXPECT_EQ(integer(GL_SAMPLES), expectedSamples) << "rendering goes to the multisample buffers";
+        EXPECT_EQ(target.getSamples(), expectedSamples);
         qv_glEnable(GL_DEPTH_TEST);
         clearColourAndDepthTo(kBlack);
         fillLowerRightTriangle(0.0f);  // window depth 0.5
@@ -1002,6 +1006,7 @@ TEST_F(FrameBufferObjectNoMultisampleGLTest, MultisampleRequestGivesAnOrdinaryTa
     const Image<Rgba> image = colourTexels(target);
     expectSolidAwayFromTheDiagonal(image);
     EXPECT_EQ(blendedTexels(image), 0);
+    EXPECT_EQ(target.getSamples(), 0);
 }
 
 }  // namespace

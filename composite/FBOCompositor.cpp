@@ -1,0 +1,289 @@
+#include <qvGL/composite/FBOCompositor.h>
+
+#include <qvGL/base/CString.h>
+#include <qvGL/composite/detail/CompositingPrograms.h>
+#include <qvGL/fbo/FrameBufferObject.h>
+#include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/entry_points.h>
+#include <qvGL/shader/ShaderFunctions.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qvGL {
+
+namespace {
+
+constexpr unsigned int kMaxLayers = 3;  // the programs have samplers Layer0 to Layer2
+constexpr GLsizei kLinkLogCapacity = 5120;
+
+GLint objectParameter(GLhandleARB object, GLenum pname) {
+    GLint value = 0;  // a status that is not written counts as failure
+    qv_glGetObjectParameterivARB(object, pname, &value);
+    return value;
+}
+
+GLint integer(GLenum pname) {
+    GLint value = 0;
+    qv_glGetIntegerv(pname, &value);
+    return value;
+}
+
+}  // namespace
+
+FBOCompositor::FBOCompositor(qv::Reference<LayerCompositionPolicy> policy)
+    : drawBuffer(GL_BACK), textureTarget(GL_TEXTURE_2D), policy(policy) {
+    supported = extensionExists(kShaderObjects) && extensionExists(kFramebufferObject);
+    blitSupported = extensionExists(kFramebufferBlit);
+    compileShaderProgams(false);
+}
+
+FBOCompositor::FBOCompositor(const FBOCompositor&) = default;
+
+// Member by member: the policy reference is taken before the old one goes,
+// and the program's owners are shared as the handle is.
+FBOCompositor& FBOCompositor::operator=(const FBOCompositor&) = default;
+
+FBOCompositor::~FBOCompositor() = default;
+
+void FBOCompositor::setDestination(FrameBufferObject& target) {
+    destination = &target;
+    drawBuffer = GL_NONE;
+}
+
+void FBOCompositor::setDestination(unsigned int buffer) {
+    drawBuffer = buffer;
+    destination = nullptr;
+}
+
+bool FBOCompositor::setLayers(const qv::vector<FrameBufferObject*>& newLayers) {
+    layers = newLayers;
+    textureTarget = layers.empty() ? GL_TEXTURE_2D : layers[0]->getTextureTarget();
+    compileShaderProgams(textureTarget == GL_TEXTURE_2D_MULTISAMPLE);
+    return true;
+}
+
+void FBOCompositor::setPassThrough(bool on) { passThrough = on; }
+
+void FBOCompositor::getSize(int& width, int& height) {
+    width = layers.empty() ? 0 : layers[0]->getWidth();
+    height = layers.empty() ? 0 : layers[0]->getHeight();
+}
+
+bool FBOCompositor::isMultisampleComposite() { return textureTarget == GL_TEXTURE_2D_MULTISAMPLE; }
+
+// Fixed at the first capability question, so asking each time costs nothing.
+bool FBOCompositor::haveShaderObjects() { return extensionExists(kShaderObjects); }
+
+// Fixed-function texturing knows no multisample target: GL refuses its
+// enable and its sampler parameters, and a refused disable would leave an
+// error behind the pass.
+bool FBOCompositor::texturingTargetIsFixedFunction() { return textureTarget != GL_TEXTURE_2D_MULTISAMPLE; }
+
+void FBOCompositor::compileShaderProgams(bool multisample) {
+    if (program != 0) {
+        programObjects.release();  // deletes it unless a copy still uses it
+        program = 0;
+    }
+    // The shader-object entry points are not there to call.
+    if (!haveShaderObjects()) {
+        debugChannel().print("Compositor program not built: the context has no shader objects.\n");
+        return;
+    }
+
+    const GLhandleARB vertexShader =
+        createShaderObject("Compositing Vertex Shader", detail::kCompositingVertexProgram, GL_VERTEX_SHADER_ARB);
+    if (objectParameter(vertexShader, GL_OBJECT_COMPILE_STATUS_ARB) != 1) {
+        if (vertexShader != 0) qv_glDeleteObjectARB(vertexShader);
+        return;
+    }
+    const char* fragmentText = multisample ? detail::kCompositingMultisampleFragmentProgram
+                                           : detail::kCompositingFragmentProgram;
+    const GLhandleARB fragmentShader =
+        createShaderObject("Compositing Fragment Shader", fragmentText, GL_FRAGMENT_SHADER_ARB);
+    if (objectParameter(fragmentShader, GL_OBJECT_COMPILE_STATUS_ARB) != 1) {
+        qv_glDeleteObjectARB(vertexShader);
+        if (fragmentShader != 0) qv_glDeleteObjectARB(fragmentShader);
+        return;
+    }
+
+    program = qv_glCreateProgramObjectARB();
+    qv_glAttachObjectARB(program, vertexShader);
+    qv_glAttachObjectARB(program, fragmentShader);
+    qv_glLinkProgramARB(program);
+    // Attached shaders are only flagged: GL frees them with the program.
+    qv_glDeleteObjectARB(vertexShader);
+    qv_glDeleteObjectARB(fragmentShader);
+
+    if (objectParameter(program, GL_OBJECT_LINK_STATUS_ARB) == 1) {
+        programObjects.adopt(GLObjectKind::HandleARB, program);
+        return;
+    }
+    GLcharARB log[kLinkLogCapacity] = "";
+    GLsizei length = 0;
+    qv_glGetInfoLogARB(program, kLinkLogCapacity, &length, log);
+    log[kLinkLogCapacity - 1] = '\0';
+    debugChannel().print("Compositor program link failed.\n");
+    debugChannel().print("program infolog: %s\n", log);
+    qv_glDeleteObjectARB(program);
+    program = 0;
+}
+
+void FBOCompositor::setupShaderParameters() {
+    const int count = static_cast<int>(layers.count());
+    qv_glUniform1iARB(qv_glGetUniformLocationARB(program, "nLayers"), count);
+    qvString::CString name;
+    for (int i = 0; i < count; ++i) {
+        const int unit = policy->getTextureUnitIndex(i);
+        name.format("Layer%d", i);
+        qv_glUniform1iARB(qv_glGetUniformLocationARB(program, name.asChar()), unit);
+    }
+    if (isMultisampleComposite()) {
+        // Fetching past the samples a texture has gives undefined texels, so
+        // the average is over the count GL really allocated (at least one).
+        qv_glUniform1iARB(qv_glGetUniformLocationARB(program, "samples"), std::max(layers[0]->getSamples(), 1));
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    getSize(width, height);
+    qv_glUniform1fARB(qv_glGetUniformLocationARB(program, "layerSizes[0]"), 0.0f);
+    qv_glUniform1fARB(qv_glGetUniformLocationARB(program, "layerSizes[1]"), 0.0f);
+    qv_glUniform1fARB(qv_glGetUniformLocationARB(program, "layerSizes[2]"), static_cast<float>(width));
+    qv_glUniform1fARB(qv_glGetUniformLocationARB(program, "layerSizes[3]"), static_cast<float>(height));
+}
+
+unsigned int FBOCompositor::setupLayerTexture(int layer) {
+    const unsigned int unit = policy->getTextureUnit(layer);
+    const bool fixedFunction = texturingTargetIsFixedFunction();
+    qv_glActiveTexture(unit);
+    if (fixedFunction) qv_glEnable(textureTarget);
+    layers[static_cast<std::uint32_t>(layer)]->useTexture(FrameBufferObject::COLOR_TEXTURE);
+    qv_glDisable(GL_TEXTURE_GEN_S);
+    qv_glDisable(GL_TEXTURE_GEN_T);
+    qv_glDisable(GL_TEXTURE_GEN_Q);
+    qv_glDisable(GL_TEXTURE_GEN_R);
+    qv_glDisable(GL_TEXTURE_CUBE_MAP);
+    qv_glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (fixedFunction) {
+        qv_glTexParameteri(textureTarget, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        qv_glTexParameteri(textureTarget, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        qv_glTexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        qv_glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+    qv_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    qv_glMatrixMode(GL_TEXTURE);
+    qv_glLoadIdentity();
+    qv_glMatrixMode(GL_MODELVIEW);
+    // What the steps above raised (a unit beyond the fixed-function ones, say)
+    // is of no use to the caller.
+    qv_glGetError();
+    qv_glActiveTexture(GL_TEXTURE0);
+    return unit;
+}
+
+void FBOCompositor::disableLayerTexture(int layer) {
+    qv_glActiveTexture(policy->getTextureUnit(layer));
+    if (texturingTargetIsFixedFunction()) qv_glDisable(textureTarget);
+    qv_glActiveTexture(GL_TEXTURE0);
+}
+
+void FBOCompositor::enableFP() { qv_glUseProgramObjectARB(program); }
+
+void FBOCompositor::disableFP() { qv_glUseProgramObjectARB(0); }
+
+void FBOCompositor::compositeToTarget() {
+    const unsigned int count = layers.count();
+    if (count == 0 || !policy) return;
+    if (count > kMaxLayers) {
+        // The program would write no colour, which leaves the destination undefined.
+        debugChannel().print("Compositor cannot composite %u layers (at most %u); nothing drawn.\n", count,
+                             kMaxLayers);
+        return;
+    }
+    if (count == 1 && passThrough) {
+        compositeToTargetNoOp();
+        return;
+    }
+
+    if (destination) {
+        destination->enable();
+    } else {
+        qv_glDrawBuffer(drawBuffer);
+    }
+    const bool shaders = haveShaderObjects();
+    if (shaders) enableFP();
+    for (unsigned int i = 0; i < count; ++i) setupLayerTexture(static_cast<int>(i));
+    // Without a program GL would refuse every uniform call with an error.
+    if (shaders && program != 0) setupShaderParameters();
+    policy->drawComposite();
+    for (unsigned int i = 0; i < count; ++i) disableLayerTexture(static_cast<int>(i));
+    if (shaders) disableFP();
+    if (destination) destination->disable();
+}
+
+void FBOCompositor::compositeToTargetNoOp() {
+    if (layers.empty() || !policy) return;
+    if (blitSupported) {
+        compositeToTargetNoOpBlit();
+        return;
+    }
+
+    qv_glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_VIEWPORT_BIT |
+                    GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    if (haveShaderObjects()) disableFP();
+    setupLayerTexture(0);
+    qv_glDisable(GL_DEPTH_TEST);
+    qv_glDisable(GL_STENCIL_TEST);
+    qv_glDisable(GL_LIGHTING);
+    qv_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    qv_glDisable(GL_BLEND);
+    qv_glDepthFunc(GL_ALWAYS);
+    if (destination) {
+        destination->enable();
+    } else {
+        qv_glDrawBuffer(drawBuffer);
+    }
+    policy->drawComposite();
+    disableLayerTexture(0);
+    if (destination) destination->disable();
+    qv_glPopAttrib();
+}
+
+void FBOCompositor::compositeToTargetNoOpBlit() {
+    // Without the capability the blit entry point may be unresolved.
+    if (layers.empty() || !blitSupported) return;
+    FrameBufferObject& source = *layers[0];
+    int width = 0;
+    int height = 0;
+    getSize(width, height);
+
+    const GLint savedRead = integer(GL_READ_FRAMEBUFFER_BINDING_EXT);
+    const GLint savedDraw = integer(GL_DRAW_FRAMEBUFFER_BINDING_EXT);
+    // The layer's frame buffer is known only to the layer: bind it and ask.
+    source.enable();
+    const GLint sourceFramebuffer = integer(GL_FRAMEBUFFER_BINDING_EXT);
+    source.disable();
+
+    GLint savedDrawBuffer = GL_NONE;
+    if (destination) {
+        destination->enable();
+    } else {
+        // The draw buffer belongs to the frame buffer that was bound for drawing.
+        qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, static_cast<GLuint>(savedDraw));
+        savedDrawBuffer = integer(GL_DRAW_BUFFER);
+        qv_glDrawBuffer(drawBuffer);
+    }
+    qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(sourceFramebuffer));
+    qv_glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (destination) {
+        destination->disable();
+    } else {
+        qv_glDrawBuffer(static_cast<GLenum>(savedDrawBuffer));
+    }
+    qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(savedRead));
+    qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, static_cast<GLuint>(savedDraw));
+}
+
+}  // namespace qvGL

@@ -1,0 +1,229 @@
+// FBOCompositor seen from the driver: the passes that make no GL call, the
+// exact order of the program pass, the link-failure report (which Mesa does
+// not produce with these texts), and, built with
+// QVGL_TEST_NO_SHADER_OBJECTS, a context whose capabilities lack shader
+// objects and blits.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <qvGL/base/Vector.h>
+#include <qvGL/composite/FBOCompositor.h>
+#include <qvGL/composite/LayerCompositionPolicy.h>
+#include <qvGL/fbo/FrameBufferObject.h>
+#include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/entry_points.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../support/ChannelCapture.h"
+#include "FakeDriverTest.h"
+
+namespace qvGL::test {
+namespace {
+
+using fakegl::callNames;
+using fakegl::int32;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr std::uint32_t kProgram = 0x51;
+constexpr std::uint32_t kShader = 0x33;
+
+// Units 2, 3, 4...; draws nothing but one marker call.
+class UnitPolicy : public LayerCompositionPolicy {
+public:
+    int getTextureUnitIndex(int layer) override { return layer + 2; }
+    unsigned int getTextureUnit(int layer) override { return GL_TEXTURE0 + getTextureUnitIndex(layer); }
+    void drawComposite() override { qv_glFlush(); }
+};
+
+class FBOCompositorFakeTest : public fakegl::ResolvedDriverTest {
+protected:
+    void scriptDriver() override {
+#ifdef QVGL_TEST_NO_SHADER_OBJECTS
+        fakegl::setString(GL_VERSION, "1.5 FakeGL");
+        fakegl::setString(GL_EXTENSIONS, "GL_EXT_framebuffer_object GL_ARB_texture_non_power_of_two");
+#else
+        fakegl::setString(GL_VERSION, "2.1 FakeGL");
+        fakegl::setString(GL_EXTENSIONS, "GL_EXT_framebuffer_object GL_EXT_framebuffer_blit");
+#endif
+        fakegl::setString(GL_VENDOR, "FakeGL");
+        fakegl::setResult("glCreateShaderObjectARB", kShader);
+        fakegl::setResult("glCreateProgramObjectARB", kProgram);
+        fakegl::setObjectParameter(GL_OBJECT_COMPILE_STATUS_ARB, 1);
+        fakegl::setObjectParameter(GL_OBJECT_LINK_STATUS_ARB, 1);
+    }
+
+    // A layer of a size, with no GL objects: the passes only bind its names.
+    static FrameBufferObject layer(int width, int height) {
+        return FrameBufferObject(FrameBufferObject::COLOR_TEXTURE, width, height, false, false);
+    }
+};
+
+#ifndef QVGL_TEST_NO_SHADER_OBJECTS
+
+fakegl::Argument float32(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {bits, 4};
+}
+
+TEST_F(FBOCompositorFakeTest, PassesWithoutLayersMakeNoGLCall) {
+    FBOCompositor compositor(new UnitPolicy);
+    compositor.setPassThrough(true);
+    fakegl::clearRecords();
+    compositor.compositeToTarget();
+    compositor.compositeToTargetNoOp();
+    compositor.compositeToTargetNoOpBlit();
+    EXPECT_THAT(callNames(), IsEmpty());
+}
+
+TEST_F(FBOCompositorFakeTest, FourLayersMakeNoGLCallAndOneLine) {
+    FrameBufferObject target = layer(8, 8);
+    FBOCompositor compositor(new UnitPolicy);
+    compositor.setLayers({&target, &target, &target, &target});
+    fakegl::clearRecords();
+    ChannelCapture capture;
+    compositor.compositeToTarget();
+    EXPECT_THAT(callNames(), IsEmpty());
+    EXPECT_THAT(capture.messages(), ElementsAre("Compositor cannot composite 4 layers (at most 3); nothing drawn.\n"));
+}
+
+TEST_F(FBOCompositorFakeTest, TheProgramPassRunsItsStepsInOrder) {
+    FrameBufferObject target = layer(40, 24);
+    FBOCompositor compositor(new UnitPolicy);
+    compositor.setLayers({&target});
+    fakegl::clearRecords();
+    compositor.compositeToTarget();
+
+    EXPECT_THAT(callNames(),
+                ElementsAreArray(std::vector<std::string>{
+                    "glDrawBuffer", "glUseProgramObjectARB",
+                    // setupLayerTexture(0)
+                    "glActiveTexture", "glEnable", "glTexParameteri", "glTexParameteri", "glBindTexture",
+                    "glDisable", "glDisable", "glDisable", "glDisable", "glDisable", "glDisableClientState",
+                    "glTexParameteri", "glTexParameteri", "glTexParameteri", "glTexParameteri", "glTexEnvi",
+                    "glMatrixMode", "glLoadIdentity", "glMatrixMode", "glGetError", "glActiveTexture",
+                    // setupShaderParameters
+                    "glGetUniformLocationARB", "glUniform1iARB", "glGetUniformLocationARB", "glUniform1iARB",
+                    "glGetUniformLocationARB", "glUniform1fARB", "glGetUniformLocationARB", "glUniform1fARB",
+                    "glGetUniformLocationARB", "glUniform1fARB", "glGetUniformLocationARB", "glUniform1fARB",
+                    "glFlush",
+                    // disableLayerTexture(0)
+                    "glActiveTexture", "glDisable", "glActiveTexture", "glUseProgramObjectARB"}));
+    const auto& calls = fakegl::calls();
+    if (calls.size() < 40) return;
+    EXPECT_THAT(calls[0].args, ElementsAre(int32(GL_BACK)));
+    EXPECT_THAT(calls[1].args, ElementsAre(int32(kProgram)));
+    EXPECT_THAT(calls[2].args, ElementsAre(int32(GL_TEXTURE2)));
+    EXPECT_THAT(calls[3].args, ElementsAre(int32(GL_TEXTURE_2D)));
+    const GLenum disabled[] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_Q, GL_TEXTURE_GEN_R,
+                               GL_TEXTURE_CUBE_MAP};
+    for (int i = 0; i < 5; ++i) EXPECT_THAT(calls[7 + i].args, ElementsAre(int32(disabled[i])));
+    EXPECT_THAT(calls[12].args, ElementsAre(int32(GL_TEXTURE_COORD_ARRAY)));
+    const GLenum parameters[][2] = {{GL_TEXTURE_WRAP_S, GL_CLAMP},
+                                    {GL_TEXTURE_WRAP_T, GL_CLAMP},
+                                    {GL_TEXTURE_MAG_FILTER, GL_NEAREST},
+                                    {GL_TEXTURE_MIN_FILTER, GL_NEAREST}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_THAT(calls[13 + i].args,
+                    ElementsAre(int32(GL_TEXTURE_2D), int32(parameters[i][0]), int32(parameters[i][1])));
+    }
+    EXPECT_THAT(calls[17].args, ElementsAre(int32(GL_TEXTURE_ENV), int32(GL_TEXTURE_ENV_MODE), int32(GL_REPLACE)));
+    EXPECT_THAT(calls[18].args, ElementsAre(int32(GL_TEXTURE)));
+    EXPECT_THAT(calls[20].args, ElementsAre(int32(GL_MODELVIEW)));
+    EXPECT_THAT(calls[22].args, ElementsAre(int32(GL_TEXTURE0)));
+    // nLayers, Layer0 (the policy's unit number), then the origin and size.
+    EXPECT_EQ(calls[24].args[1], int32(1));
+    EXPECT_EQ(calls[26].args[1], int32(2));
+    EXPECT_EQ(calls[28].args[1], float32(0.0f));
+    EXPECT_EQ(calls[30].args[1], float32(0.0f));
+    EXPECT_EQ(calls[32].args[1], float32(40.0f));
+    EXPECT_EQ(calls[34].args[1], float32(24.0f));
+    EXPECT_THAT(calls[36].args, ElementsAre(int32(GL_TEXTURE2)));
+    EXPECT_THAT(calls[37].args, ElementsAre(int32(GL_TEXTURE_2D)));
+    EXPECT_THAT(calls[38].args, ElementsAre(int32(GL_TEXTURE0)));
+    EXPECT_THAT(calls[39].args, ElementsAre(int32(0)));
+}
+
+TEST_F(FBOCompositorFakeTest, ALinkFailurePrintsTwoLinesAndLeavesNoProgram) {
+    fakegl::setObjectParameter(GL_OBJECT_LINK_STATUS_ARB, 0);
+    fakegl::setInfoLog("error: no main %s");
+    ChannelCapture capture;
+    FBOCompositor compositor(new UnitPolicy);
+
+    const std::vector<std::string>& messages = capture.messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], "Compositor program link failed.\n");
+    EXPECT_EQ(messages.back(), "program infolog: error: no main %s\n");
+    const auto& calls = fakegl::calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].name != "glGetInfoLogARB" || !(calls[i].args[0] == int32(kProgram))) continue;
+        EXPECT_EQ(calls[i].args[1], int32(5120));
+        ASSERT_LT(i + 1, calls.size());
+        EXPECT_EQ(calls[i + 1].name, "glDeleteObjectARB");
+        EXPECT_EQ(calls[i + 1].args[0], int32(kProgram));
+    }
+
+    // Program 0: fixed-function drawing, and no uniform to set.
+    FrameBufferObject target = layer(8, 8);
+    compositor.setLayers({&target, &target});
+    fakegl::clearRecords();
+    compositor.compositeToTarget();
+    EXPECT_EQ(fakegl::calls()[1].name, "glUseProgramObjectARB");
+    EXPECT_EQ(fakegl::calls()[1].args[0], int32(0));
+    EXPECT_THAT(callNames(), Not(Contains("glGetUniformLocationARB")));
+}
+
+TEST_F(FBOCompositorFakeTest, ACompileFailureEndsTheBuildWithoutAProgram) {
+    fakegl::setObjectParameter(GL_OBJECT_COMPILE_STATUS_ARB, 0);
+    ChannelCapture capture;
+    FBOCompositor compositor(new UnitPolicy);
+    EXPECT_THAT(callNames(), Not(Contains("glCreateProgramObjectARB")));
+    EXPECT_EQ(fakegl::callCount("glCreateShaderObjectARB"), 1) << "the vertex shader failed: no fragment shader";
+    EXPECT_THAT(capture.text(), Not(::testing::HasSubstr("Compositor program link failed.")));
+}
+
+#else  // QVGL_TEST_NO_SHADER_OBJECTS
+
+bool isShaderObjectCall(const std::string& name) {
+    return name.find("ObjectARB") != std::string::npos || name.find("UniformARB") != std::string::npos ||
+           name.find("Uniform1") != std::string::npos || name.find("ShaderSource") != std::string::npos ||
+           name.find("CompileShader") != std::string::npos || name.find("LinkProgram") != std::string::npos ||
+           name.find("InfoLog") != std::string::npos || name.find("UniformLocation") != std::string::npos;
+}
+
+TEST_F(FBOCompositorFakeTest, WithoutShaderObjectsNoShaderObjectCallIsMade) {
+    ASSERT_FALSE(extensionExists(kShaderObjects));
+    ASSERT_FALSE(extensionExists(kFramebufferBlit));
+    ChannelCapture capture;
+    FrameBufferObject target = layer(8, 8);
+    FBOCompositor compositor(new UnitPolicy);
+    compositor.setLayers({&target, &target});
+    compositor.compositeToTarget();
+    compositor.setLayers({&target});
+    compositor.setPassThrough(true);
+    compositor.compositeToTarget();  // the fixed-function pass-through
+
+    for (const fakegl::Call& call : fakegl::calls()) {
+        if (call.name == "glPushAttrib") {
+            EXPECT_THAT(call.args, ElementsAre(int32(0x46D40)));
+        }
+    }
+    EXPECT_EQ(fakegl::callCount("glPushAttrib"), 1);
+    for (const std::string& name : callNames()) EXPECT_FALSE(isShaderObjectCall(name)) << name;
+    EXPECT_THAT(capture.messages(),
+                Contains("Compositor program not built: the context has no shader objects.\n").Times(3));
+}
+
+#endif  // QVGL_TEST_NO_SHADER_OBJECTS
+
+}  // namespace
+}  // namespace qvGL::test
