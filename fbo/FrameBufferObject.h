@@ -3,7 +3,7 @@
 // type mask chooses, optionally multisampled, whose colour result is a texture.
 
 #include <qvGL/base/Export.h>
-#include <qvGL/base/Reference.h>
+#include <qvGL/gl/GLObjects.h>
 
 #include <initializer_list>
 
@@ -15,7 +15,10 @@ namespace qvGL {
 // Copies (copy construction and assignment) name the same GL objects as their
 // source. Those objects belong to all the copies together and are released by
 // the last of them to tear down or be destroyed, so no GL object is released
-// twice or while another copy still names it.
+// twice or while another copy still names it. Only that last one unbinds an
+// enabled target, and only with the creating context current: with another
+// context current the objects are left undeleted (the same numbers there
+// name that context's objects) and one line on the debug channel says so.
 class QVGL_API FrameBufferObject {
 public:
     // The type mask. The same bits name textures in useTexture and the kind
@@ -41,10 +44,10 @@ public:
     FrameBufferObject();
     explicit FrameBufferObject(bool multisample);
     FrameBufferObject(int type, int width, int height, bool mipmap, bool multisample);
-    FrameBufferObject(const FrameBufferObject& other);
-    // Releases this object's earlier GL objects when no other copy names them
-    // (as teardown does), then copies every field, GL names included.
-    FrameBufferObject& operator=(const FrameBufferObject& other);
+    FrameBufferObject(const FrameBufferObject& other) = default;
+    // Copies every field, GL names included; this object's earlier GL objects
+    // are released when no other copy names them.
+    FrameBufferObject& operator=(const FrameBufferObject& other) = default;
     ~FrameBufferObject();  // teardown()
 
     int getWidth();
@@ -68,6 +71,7 @@ public:
     bool init();
     // Unbinds (with the resolve) if bound, releases every owned GL object and
     // zeroes its name; forgets a borrowed depth buffer without releasing it.
+    // While another copy names the objects it only forgets them (no GL call).
     // The configuration stays. Repeating it releases nothing.
     void teardown();
     // The same size returns true with no GL call. Otherwise teardown, the new
@@ -107,8 +111,6 @@ public:
     void detachSharedRenderBuffer(int kind);
 
 private:
-    struct Owners;
-
     void createFBO();
     void createColorRenderBufferIntoTexture();
     bool getStatus();
@@ -136,7 +138,9 @@ private:
                             unsigned int pixelType, AttachmentPoints points);
     bool hasSamplerState() const;
     bool holdsGLObjects() const;
-    void ownNamesAlone();
+    void genRenderbuffer(unsigned int& name);
+    void genTexture(unsigned int& name);
+    void genFramebuffer(unsigned int& name);
 
     unsigned int fbo = 0;
     unsigned int depthRB = 0;
@@ -162,9 +166,9 @@ private:
     unsigned int msDepthRB = 0;
     unsigned int msDepthStencilRB = 0;
 
-    // Shared by all copies that name the same GL objects; its count says
-    // whether this object is the last of them.
-    qv::Reference<Owners> owners_;
+    // Every name above but sharedDepthBuffer, shared by all copies that name
+    // them; the last of those deletes them.
+    GLObjects objects_;
 };
 
 // True when the context has EXT frame buffer objects and non-power-of-two textures.

@@ -46,6 +46,10 @@ public:
     void release() noexcept;
 
     bool empty() const noexcept;
+    // True when GL calls about these objects reach them: the creating
+    // context is current, or no context is (also when empty). A holder asks
+    // before it unbinds or otherwise touches its objects on the way out.
+    bool inCreatingContext() const noexcept;
     // True while no other copy holds the same objects (also when empty).
     bool soleHolder() const noexcept;
     // True when this and other hold the same objects.

@@ -4,7 +4,6 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/shader/detail/InfoLog.h>
 #include <qvGL/shader/ShaderObject.h>
-#include <qvGL/shader/detail/SharedHandle.h>
 
 #include <cstdint>
 
@@ -23,28 +22,12 @@ void printLogWhenEnabled(unsigned int handle) {
 
 ShaderProgram::ShaderProgram() : handle(0), linked(false), enabled(false) {
     handle = qv_glCreateProgramObjectARB();
-    if (handle != 0) share_ = new SharedHandle(handle);
-}
-
-ShaderProgram::ShaderProgram(const ShaderProgram& other)
-    : qv::ReferenceCount(other), objects(other.objects), handle(other.handle), linked(other.linked),
-      enabled(other.enabled), share_(other.share_) {}
-
-ShaderProgram& ShaderProgram::operator=(const ShaderProgram& other) {
-    qv::ReferenceCount::operator=(other);
-    objects = other.objects;
-    handle = other.handle;
-    linked = other.linked;
-    enabled = other.enabled;
-    // Releases the old program object, deleting it if no other copy names it:
-    // kept alive, nothing could ever delete it.
-    share_ = other.share_;
-    return *this;
+    objects_.adopt(GLObjectKind::HandleARB, handle);
 }
 
 ShaderProgram::~ShaderProgram() {
     // The program goes before the references in `objects` are released.
-    share_.reset();
+    objects_.release();
     handle = 0;
 }
 

@@ -6,14 +6,16 @@
 #include <qvGL/base/Reference.h>
 #include <qvGL/base/ReferenceCount.h>
 #include <qvGL/base/Vector.h>
+#include <qvGL/gl/GLObjects.h>
 
 namespace qvGL {
 
 class ShaderObject;
-class SharedHandle;
 
 // Copies name the same program object; it is deleted when the last copy that
-// names it is destroyed or assigned over. Programs order by `objects` alone,
+// names it is destroyed or assigned over, if the creating context (or none)
+// is current then; with another context current it is left undeleted and the
+// debug channel says so. Programs order by `objects` alone,
 // so they can key a sorted container. Callers read `handle`, `linked` and
 // `enabled` and leave them to the class.
 class QVGL_API ShaderProgram : public qv::ReferenceCount {
@@ -21,10 +23,10 @@ public:
     // GL: CreateProgramObjectARB.
     ShaderProgram();
     // No GL call: the copy shares the program object and references `objects`.
-    ShaderProgram(const ShaderProgram& other);
+    ShaderProgram(const ShaderProgram& other) = default;
     // No GL call unless this was the last copy naming its old program object,
     // which is then deleted (DeleteObjectARB).
-    ShaderProgram& operator=(const ShaderProgram& other);
+    ShaderProgram& operator=(const ShaderProgram& other) = default;
 
     // GL: AttachObjectARB(handle, shader). `objects` is not touched.
     void attach(ShaderObject& shader);
@@ -81,7 +83,7 @@ protected:
     ~ShaderProgram() override;
 
 private:
-    qv::Reference<SharedHandle> share_;
+    GLObjects objects_;  // the program object, shared by the copies
 };
 
 }  // namespace qvGL

@@ -786,6 +786,68 @@ TEST_F(FrameBufferObjectGLTest, ACopyTakenBeforeInitOwnsNothingMadeLater) {
     EXPECT_EQ(existing(objects), kNone) << "the early copy never named them, so the original was their only owner";
 }
 
+// Only the last copy unbinds: one going away must not send the original's
+// drawing to the window.
+TEST_F(FrameBufferObjectGLTest, ACopyGoingAwayLeavesTheEnabledOriginalBound) {
+    FBO original(FBO::COLOR_TEXTURE, 16, 16, false, false);
+    ASSERT_TRUE(original.init());
+    const TargetObjects objects = objectsOf(original);
+    original.enable();
+    {
+        FBO copy(original);
+        FBO assigned;
+        assigned = original;
+        assigned.teardown();
+    }
+    EXPECT_EQ(boundFramebuffer(), objects.framebuffer);
+    original.resetViewport();
+    clearTo(kGreen);
+    original.disable();
+    expectTexels(colourTexels(original), [](int, int) -> std::optional<Rgba> { return kGreen; });
+
+    auto last = std::make_unique<FBO>(original);
+    last->enable();
+    original.teardown();
+    EXPECT_EQ(boundFramebuffer(), objects.framebuffer) << "the copy still names it";
+    last.reset();
+    EXPECT_EQ(boundFramebuffer(), 0u) << "the last owner unbinds";
+    EXPECT_EQ(existing(objects), kNone);
+}
+
+// Names are numbers per context: deleting them with another context current
+// would delete that context's objects. They are left (and reported) instead.
+TEST_F(FrameBufferObjectGLTest, GoingAwayUnderAnotherContextLeavesBothContextsObjects) {
+    auto target = std::make_unique<FBO>(FBO::COLOR_TEXTURE | FBO::DEPTH_RB, 16, 16, false, false);
+    ASSERT_TRUE(target->init());
+    const TargetObjects objects = objectsOf(*target);
+    ASSERT_EQ(named(objects).size(), 3u);
+    target->enable();
+    {
+        HeadlessContext other(contextOptions());
+        ASSERT_TRUE(other.valid()) << other.error();
+        // Binding an unused name makes an object of that number here too.
+        qv_glBindTexture(GL_TEXTURE_2D, objects.color.name);
+        qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, objects.depth.name);
+        qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, objects.framebuffer);
+        ASSERT_EQ(existing(objects), named(objects));
+        ChannelCapture capture;
+
+        target.reset();
+        EXPECT_EQ(existing(objects), named(objects)) << "this context's objects of the same numbers";
+        EXPECT_EQ(boundFramebuffer(), objects.framebuffer) << "this context's binding";
+        EXPECT_EQ(capture.text(), "GL objects abandoned: 3 names of another context left undeleted\n");
+        qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    }
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_EQ(existing(objects), named(objects)) << "abandoned, not deleted";
+    const GLuint texture = objects.color.name;
+    const GLuint renderbuffer = objects.depth.name;
+    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    qv_glDeleteTextures(1, &texture);
+    qv_glDeleteRenderbuffersEXT(1, &renderbuffer);
+    qv_glDeleteFramebuffersEXT(1, &objects.framebuffer);
+}
+
 // Mesa's default context: every texture attachment is a multisample texture.
 using FrameBufferObjectTextureMultisampleGLTest = ModeGLTest<Mode::kTextures>;
 

@@ -174,5 +174,29 @@ TEST_F(ShaderObjectGLTest, AssignmentReleasesTheOldShaderObject) {
     EXPECT_FALSE(objectExists(sharedHandle));
 }
 
+// Shader numbers are per context: the last copy going away with another
+// context current must not delete that context's shader of the same number.
+TEST_F(ShaderObjectGLTest, GoingAwayUnderAnotherContextLeavesBothContextsShaders) {
+    Shader shader = new ShaderObject(ShaderObject::VERTEX_SHADER);
+    const unsigned int handle = shader->handle;
+    ASSERT_NE(handle, 0u);
+    {
+        HeadlessContext other(contextOptions());
+        ASSERT_TRUE(other.valid()) << other.error();
+        const std::vector<unsigned int> theirs =
+            createUpTo(handle, [] { return qv_glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB); });
+        ASSERT_EQ(theirs.back(), handle);
+        ChannelCapture capture;
+
+        shader = nullptr;
+        EXPECT_TRUE(objectExists(handle)) << "this context's shader of the same number";
+        EXPECT_EQ(capture.text(), "GL objects abandoned: 1 names of another context left undeleted\n");
+        for (unsigned int name : theirs) qv_glDeleteObjectARB(name);
+    }
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_TRUE(objectExists(handle)) << "abandoned, not deleted";
+    qv_glDeleteObjectARB(handle);
+}
+
 }  // namespace
 }  // namespace qvGL::test

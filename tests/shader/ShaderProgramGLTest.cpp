@@ -393,6 +393,27 @@ TEST_F(ShaderProgramGLTest, AssignmentReleasesTheOldProgramObject) {
     EXPECT_FALSE(objectExists(sharedHandle));
 }
 
+TEST_F(ShaderProgramGLTest, GoingAwayUnderAnotherContextLeavesBothContextsPrograms) {
+    Program program = new ShaderProgram;
+    const unsigned int handle = program->handle;
+    ASSERT_NE(handle, 0u);
+    {
+        HeadlessContext other(contextOptions());
+        ASSERT_TRUE(other.valid()) << other.error();
+        const std::vector<unsigned int> theirs = createUpTo(handle, [] { return qv_glCreateProgramObjectARB(); });
+        ASSERT_EQ(theirs.back(), handle);
+        ChannelCapture capture;
+
+        program = nullptr;
+        EXPECT_TRUE(objectExists(handle)) << "this context's program of the same number";
+        EXPECT_EQ(capture.text(), "GL objects abandoned: 1 names of another context left undeleted\n");
+        for (unsigned int name : theirs) qv_glDeleteObjectARB(name);
+    }
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_TRUE(objectExists(handle)) << "abandoned, not deleted";
+    qv_glDeleteObjectARB(handle);
+}
+
 TEST_F(ShaderProgramGLTest, OrderIsByObjectsAloneCountFirst) {
     const qv::Reference<qv::ReferenceCount> a = new qv::ReferenceCount;
     const qv::Reference<qv::ReferenceCount> b = new qv::ReferenceCount;

@@ -4,7 +4,9 @@
 
 #include <qvGL/gl/entry_points.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace qvGL::test {
 
@@ -28,6 +30,15 @@ inline std::string infoLog(unsigned int handle) {
     GLsizei length = 0;
     qv_glGetInfoLogARB(handle, sizeof buffer, &length, buffer);
     return buffer;
+}
+
+// Makes objects with `create` in the current context until one is numbered
+// `handle` (a fresh context counts from 1); all made are returned, the last
+// being that one unless none was within 64 tries.
+inline std::vector<unsigned int> createUpTo(unsigned int handle, const std::function<unsigned int()>& create) {
+    std::vector<unsigned int> made;
+    while (made.size() < 64 && (made.empty() || made.back() < handle)) made.push_back(create());
+    return made;
 }
 
 // Sources shared by several tests; each fails or passes on Mesa as its name says.
