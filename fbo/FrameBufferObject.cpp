@@ -1,19 +1,24 @@
 #include <qvGL/fbo/FrameBufferObject.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <qvGL/fbo/detail/FrameBufferRules.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/entry_points.h>
 
 namespace qvGL {
 
 namespace {
 
-// -1, "no maximum", survives when the context does not know the query: the
+// -1, "no maximum", where the context has no multisample frame buffers: it
+// does not know the query, which would leave GL_INVALID_ENUM behind. The
 // count from the sample bits then stands.
 int maxSamples() {
     GLint value = -1;
-    qv_glGetIntegerv(GL_MAX_SAMPLES_EXT, &value);
+    if (extensionExists(kFramebufferMultisample)) qv_glGetIntegerv(GL_MAX_SAMPLES_EXT, &value);
     return value;
 }
 
@@ -95,6 +100,10 @@ void FrameBufferObject::createFBO() { genFramebuffer(fbo); }
 
 bool FrameBufferObject::init() {
     if (FrameBufferRules::initRefuses(type)) return false;
+    if (FrameBufferRules::sizeRefused(type, width, height, maxWidth)) {
+        debugChannel().print("%s", FrameBufferRules::statusMessage(FrameBufferRules::kRefusedSizeStatus));
+        return false;
+    }
     // A second init would otherwise overwrite, and so leak, the first one's
     // names; and names made from here on must not join former copies' objects.
     if (holdsGLObjects()) teardown();
@@ -366,14 +375,29 @@ void FrameBufferObject::blitMultisampleRBsToRBsWithTextures() {
         {&FrameBufferObject::msDepthRB, &FrameBufferObject::depthTexture, GL_DEPTH_BUFFER_BIT},
         {&FrameBufferObject::msDepthStencilRB, &FrameBufferObject::depthStencilTexture, GL_DEPTH_BUFFER_BIT},
     };
+    const auto resolves = [this](const ResolvePair& pair) {
+        return this->*pair.source != 0 && this->*pair.destination != 0;
+    };
+    if (std::none_of(std::begin(kPairs), std::end(kPairs), resolves)) return;
+
+    // Blits honour the scissor test and, from GL 3.0 (before it the enum is
+    // unknown), rasterizer discard: the caller's state would resolve only part
+    // of the target, or nothing.
+    const bool scissor = qv_glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    const bool discard = detail::getGLVersionCode() >= detail::versionCodeOf("3.0") &&
+                         qv_glIsEnabled(GL_RASTERIZER_DISCARD) == GL_TRUE;
+    if (scissor) qv_glDisable(GL_SCISSOR_TEST);
+    if (discard) qv_glDisable(GL_RASTERIZER_DISCARD);
     for (const ResolvePair& pair : kPairs) {
-        if (this->*pair.source == 0 || this->*pair.destination == 0) continue;
+        if (!resolves(pair)) continue;
         qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, msFbo);
         qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, fbo);
         qv_glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, pair.mask, GL_NEAREST);
         qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
         qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
     }
+    if (discard) qv_glEnable(GL_RASTERIZER_DISCARD);
+    if (scissor) qv_glEnable(GL_SCISSOR_TEST);
 }
 
 // Multisample textures have no filters or mipmaps; setting them is an error.

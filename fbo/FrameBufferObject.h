@@ -40,7 +40,9 @@ public:
     // and prints it on the debug channel. With multisample set, the mode is
     // chosen once from the context: multisample textures if it has them, else
     // multisample render buffers resolved by blits, else none; the sample
-    // count comes from the type's sample bits, lowered to GL_MAX_SAMPLES_EXT.
+    // count comes from the type's sample bits, lowered to GL_MAX_SAMPLES_EXT
+    // (asked only of a context with multisample frame buffers, so that no
+    // GL_INVALID_ENUM is left behind; setType alike).
     FrameBufferObject();
     explicit FrameBufferObject(bool multisample);
     FrameBufferObject(int type, int width, int height, bool mipmap, bool multisample);
@@ -65,9 +67,12 @@ public:
     // incomplete result on the debug channel and returns whether it is
     // complete. Leaves frame buffer 0 bound, the last texture made bound to the
     // texture target and the last render buffer to GL_RENDERBUFFER_EXT. A type
-    // with bit 0x0001 or 0x0020 returns false with no GL call. An object that
-    // already holds GL objects is torn down first. The multisample side is
-    // made by resize only.
+    // with bit 0x0001 or 0x0020 returns false with no GL call; so does a width
+    // or height outside 1 to GL_MAX_RENDERBUFFER_SIZE_EXT (as read by the
+    // constructor) for a type with any attachment, after printing the status
+    // a driver gives such an attachment, GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT.
+    // Otherwise an object that already holds GL objects is torn down first.
+    // The multisample side is made by resize only.
     bool init();
     // Unbinds (with the resolve) if bound, releases every owned GL object and
     // zeroes its name; forgets a borrowed depth buffer without releasing it.
@@ -82,7 +87,9 @@ public:
     // buffer, to GL_FRAMEBUFFER_EXT. Saves no binding, sets no viewport.
     void enable();
     // Binds frame buffer 0, then in the render-buffer multisample mode blits
-    // each multisample buffer into its texture (read and draw bindings end at 0).
+    // each multisample buffer into its texture (read and draw bindings end at
+    // 0), with the scissor test and (GL 3.0 and later) rasterizer discard
+    // switched off around the blits and back on after them.
     void disable();
     // Sets linear filters on the texture bound to the texture target when
     // called, then binds the colour texture (COLOR_TEXTURE, regenerating its

@@ -1,12 +1,14 @@
 // FrameBufferObject on a real Mesa context. The program runs in three
 // processes: Mesa's default context (multisample textures), GL 3.0 without
 // GL_ARB_texture_multisample (multisample render buffers resolved by blits),
-// and GL 2.1 without multisample frame buffers. The tests of a multisample
+// and GL 2.1 with only the EXT frame buffer objects and no multisample frame
+// buffers. The tests of a multisample
 // mode that the process lacks skip; the others run in all three.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -620,22 +622,25 @@ TEST_F(FrameBufferObjectGLTest, RefusedTypeBitsCreateNothing) {
     }
 }
 
-TEST_F(FrameBufferObjectGLTest, BadSizeFailsWithTheDriversStatusAndLeaksNothing) {
+// Sizes the driver cannot take are refused before any GL call (Mesa aborts
+// the process on 2^25 and above), with the status the driver would give.
+TEST_F(FrameBufferObjectGLTest, BadSizeFailsWithTheDriversStatusAndMakesNothing) {
     const int maxSize = integer(GL_MAX_RENDERBUFFER_SIZE_EXT);
     struct Case {
         const char* name;
         int width;
         int height;
-        const char* message;
-        bool glError;  // the storage calls raise GL_INVALID_VALUE
     };
     const Case cases[] = {
-        {"zero", 0, 0, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", false},
-        {"zero width", 0, 16, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", false},
-        {"negative width", -4, 16, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
-        {"negative height", 16, -4, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
-        {"wider than the maximum", maxSize + 1, 16, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
-        {"taller than the maximum", 16, maxSize + 1, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
+        {"zero", 0, 0},
+        {"zero width", 0, 16},
+        {"negative width", -4, 16},
+        {"negative height", 16, -4},
+        {"wider than the maximum", maxSize + 1, 16},
+        {"taller than the maximum", 16, maxSize + 1},
+        {"2^25 wide", 1 << 25, 16},
+        {"INT_MAX tall", 16, INT_MAX},
+        {"INT_MIN by INT_MAX", INT_MIN, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -645,18 +650,18 @@ TEST_F(FrameBufferObjectGLTest, BadSizeFailsWithTheDriversStatusAndLeaksNothing)
         ChannelCapture capture;
 
         EXPECT_FALSE(target.resize(c.width, c.height));
-        EXPECT_EQ(capture.text(), c.message);
-        const std::vector<GLenum> errors = takeGLErrors();
-        EXPECT_EQ(errors, c.glError ? std::vector<GLenum>{GL_INVALID_VALUE} : std::vector<GLenum>{});
+        EXPECT_EQ(capture.text(), "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n");
+        EXPECT_EQ(takeGLErrors(), std::vector<GLenum>{});
         EXPECT_EQ(target.getWidth(), c.width);
         EXPECT_EQ(target.getHeight(), c.height);
         EXPECT_EQ(existing(good), kNone) << "resize released the good objects";
+        EXPECT_EQ(objectsOf(target).framebuffer, 0u) << "nothing made";
 
-        const TargetObjects bad = objectsOf(target);
-        EXPECT_EQ(named(bad).size(), 3u) << "frame buffer, colour texture and depth render buffer were made";
-        EXPECT_EQ(existing(bad), named(bad));
-        target.teardown();
-        EXPECT_EQ(existing(bad), kNone);
+        capture.clear();
+        EXPECT_FALSE(target.init());
+        EXPECT_EQ(capture.text(), "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n");
+        EXPECT_EQ(objectsOf(target).framebuffer, 0u);
+        EXPECT_EQ(takeGLErrors(), std::vector<GLenum>{});
     }
 }
 
@@ -1026,6 +1031,44 @@ TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, ResolveOfTheDepthStencilT
     EXPECT_EQ(wrong, 0) << "depth resolved, stencil as it was";
 }
 
+// The resolve blits copy the whole target whatever scissor box or rasterizer
+// discard the caller has on, and put both back.
+TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, ResolveIgnoresTheCallersScissorAndDiscard) {
+    constexpr int kSize = 16;
+    struct Case {
+        const char* name;
+        bool scissor;
+        bool discard;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {"scissor box", true, false, kRed},
+        {"rasterizer discard", false, true, kGreen},
+        {"both", true, true, kBlue},
+    };
+    FBO target(FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 0, 0, false, true);
+    ASSERT_TRUE(target.resize(kSize, kSize));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.enable();
+        target.resetViewport();
+        clearTo(c.colour);
+        qv_glScissor(2, 3, 4, 5);
+        if (c.scissor) qv_glEnable(GL_SCISSOR_TEST);
+        if (c.discard) qv_glEnable(GL_RASTERIZER_DISCARD);
+        target.disable();
+
+        EXPECT_EQ(qv_glIsEnabled(GL_SCISSOR_TEST), c.scissor ? GL_TRUE : GL_FALSE);
+        EXPECT_EQ(qv_glIsEnabled(GL_RASTERIZER_DISCARD), c.discard ? GL_TRUE : GL_FALSE);
+        GLint box[4] = {};
+        qv_glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{2, 3, 4, 5}));
+        qv_glDisable(GL_SCISSOR_TEST);
+        qv_glDisable(GL_RASTERIZER_DISCARD);
+        expectTexels(colourTexels(target), [&](int, int) -> std::optional<Rgba> { return c.colour; });
+    }
+}
+
 TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, RenderBufferTypeFailsOnlyTheMultisampleSide) {
     for (int bit : {int(FBO::DEPTH_RB), int(FBO::STENCIL_RB), int(FBO::DEPTH_STENCIL_RB)}) {
         SCOPED_TRACE(bit);
@@ -1064,6 +1107,19 @@ TEST_F(FrameBufferObjectNoMultisampleGLTest, MultisampleRequestGivesAnOrdinaryTa
     const Image<Rgba> image = colourTexels(target);
     expectSolidAwayFromTheDiagonal(image);
     EXPECT_EQ(blendedTexels(image), 0);
+}
+
+// GL_MAX_SAMPLES_EXT is unknown here: asking for it would leave
+// GL_INVALID_ENUM for the application's next glGetError.
+TEST_F(FrameBufferObjectNoMultisampleGLTest, SampleBitsLeaveNoGLErrorBehind) {
+    FBO target(FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 0, 0, false, true);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "constructor";
+    target.setType(FBO::COLOR_TEXTURE | FBO::SAMPLES_8);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setType";
+    FBO plain;
+    plain.setType(FBO::COLOR_TEXTURE);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setType of a single-sample target";
+    ASSERT_TRUE(target.resize(8, 8));
 }
 
 }  // namespace
