@@ -36,11 +36,12 @@ public:
 
     // Loads `source` and compiles it, reporting on qvGL::debugChannel() with
     // `name`, or as an unnamed shader object when `name` is null; a null
-    // source is loaded as the empty string. The log is read and printed only
-    // while the channel is enabled. Returns whether this compile succeeded,
-    // which `compiled` then records.
-    // GL: ShaderSourceARB, CompileShaderARB, GetObjectParameterivARB, and
-    // GetInfoLogARB while the channel is enabled; none when `handle` is 0.
+    // source is loaded as the empty string. The log is read (whole) and
+    // printed only while the channel is enabled. Returns whether this compile
+    // succeeded, which `compiled` then records.
+    // GL: ShaderSourceARB, CompileShaderARB, GetObjectParameterivARB, and while
+    // the channel is enabled GetObjectParameterivARB(GL_OBJECT_INFO_LOG_LENGTH_ARB)
+    // and GetInfoLogARB; none when `handle` is 0.
     bool compile(const char* source, const char* name);
 
     // GL: AttachObjectARB(program, handle). Nothing is recorded on either side.

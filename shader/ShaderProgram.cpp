@@ -89,6 +89,7 @@ void ShaderProgram::setUniform(const char* name, int v0, int v1, int v2, int v3)
 }
 
 void ShaderProgram::setUniform(const char* name, int* values, int components, int count) {
+    if (values == nullptr) return;  // the driver would read through it
     const GLint location = qv_glGetUniformLocationARB(handle, name);
     switch (components) {
     case 1: qv_glUniform1ivARB(location, count, values); break;
@@ -116,6 +117,7 @@ void ShaderProgram::setUniform(const char* name, float v0, float v1, float v2, f
 }
 
 void ShaderProgram::setUniform(const char* name, float* values, int components, int count) {
+    if (values == nullptr) return;
     const GLint location = qv_glGetUniformLocationARB(handle, name);
     switch (components) {
     case 1: qv_glUniform1fvARB(location, count, values); break;

@@ -33,18 +33,20 @@ public:
     void attach(unsigned int shader);
 
     // Reports on qvGL::debugChannel() with `name`, or as an unnamed program
-    // when `name` is null; the log is read and printed only while the channel
-    // is enabled. Returns whether this link succeeded, which `linked` records.
-    // GL: LinkProgramARB, GetObjectParameterivARB, GetInfoLogARB while enabled.
+    // when `name` is null; the log is read (whole) and printed only while the
+    // channel is enabled. Returns whether this link succeeded, which `linked`
+    // records. GL: LinkProgramARB, GetObjectParameterivARB, and while enabled
+    // GetObjectParameterivARB(GL_OBJECT_INFO_LOG_LENGTH_ARB) and GetInfoLogARB.
     bool link(const char* name);
     // Reports a failure (and the log while the channel is enabled); stores nothing.
-    // GL: ValidateProgramARB, GetObjectParameterivARB, GetInfoLogARB while enabled.
+    // GL: ValidateProgramARB, GetObjectParameterivARB, and the log as link reads it.
     bool validate() const;
 
     // Each sets a uniform of the program in use (enable() first), looking the
     // location up afresh: GetUniformLocationARB, then one Uniform*ARB call.
     // A name the program lacks is ignored by GL. The pointer forms pick
-    // Uniform1..4{i,f}vARB by `components`; any other count sets nothing.
+    // Uniform1..4{i,f}vARB by `components`; any other count sets nothing, and
+    // a null `values` returns at once, with no GL call.
     void setUniform(const char* name, int v0);
     void setUniform(const char* name, int v0, int v1);
     void setUniform(const char* name, int v0, int v1, int v2);

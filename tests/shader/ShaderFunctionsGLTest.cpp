@@ -62,6 +62,17 @@ TEST_F(ShaderFunctionsGLTest, FailedCompileReportsLogResultSourceAndLogInOrder) 
                                                 "tint%s%n infolog:\n" + log + "\n"));
 }
 
+TEST_F(ShaderFunctionsGLTest, LongLogArrivesWhole) {
+    const std::string source = sourceWithErrors(200);
+    ChannelCapture capture;
+    const unsigned int handle = createShaderObject("long", source.c_str(), GL_FRAGMENT_SHADER_ARB);
+    const std::string whole = infoLog(handle);
+    ASSERT_GT(whole.size(), 20000u);
+    EXPECT_THAT(capture.messages(), ElementsAre("long infolog:\n\n", "long Compiled Failed\n",
+                                                "Source:\n" + source + "\n", "long infolog:\n" + whole + "\n"));
+    qv_glDeleteObjectARB(handle);
+}
+
 TEST_F(ShaderFunctionsGLTest, PassedCompileReportsLogResultAndLog) {
     ChannelCapture capture;
     const unsigned int handle = keep(createShaderObject("plain", kPassingVertexSource, GL_VERTEX_SHADER_ARB));
