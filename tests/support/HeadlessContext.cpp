@@ -48,7 +48,9 @@ bool HeadlessContext::createEGL(const ContextOptions& options) {
         error_ = "EGL cannot bind desktop OpenGL";
         return false;
     }
-    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    const EGLint coreAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, options.coreProfile ? coreAttribs : nullptr);
     if (context_ == EGL_NO_CONTEXT) {
         error_ = "eglCreateContext failed";
         return false;
@@ -58,6 +60,10 @@ bool HeadlessContext::createEGL(const ContextOptions& options) {
 
 bool HeadlessContext::createGLX(const ContextOptions& options) {
     glx_ = true;
+    if (options.coreProfile) {
+        error_ = "core-profile contexts are made with EGL only";
+        return false;
+    }
     // One connection for the process: closing it unloads the driver, which
     // hides the driver's own exit-time allocations from leak reports.
     static Display* const shared = XOpenDisplay(nullptr);

@@ -12,6 +12,7 @@ struct ContextOptions {
     int height = 64;
     bool depthStencil = false;  // a 24-bit depth and 8-bit stencil buffer
     bool glx = false;           // GLX on $DISPLAY instead of EGL
+    bool coreProfile = false;   // an OpenGL 3.2 or later core-profile context (EGL only)
 };
 
 class HeadlessContext {
