@@ -476,6 +476,27 @@ TEST_F(FrameBufferObjectGLTest, DepthStencilBorrowerGetsItsOwnDepthBackWhenTheDr
                         "GL_FRAMEBUFFER_UNSUPPORTED_EXT\n");
 }
 
+// The reports come in the middle of the work: a sink that throws must not
+// cut it short (init left bound, a failed borrow not put back).
+TEST_F(FrameBufferObjectGLTest, ThrowingSinkCutsNothingShort) {
+    FBO empty;
+    FBO lender(FBO::COLOR_TEXTURE | FBO::DEPTH_RB, 16, 16, false, false);
+    FBO borrower(FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_RB, 16, 16, false, false);
+    ASSERT_TRUE(lender.init());
+    ASSERT_TRUE(borrower.init());
+    const TargetObjects before = objectsOf(borrower);
+    ThrowingSink sink;
+
+    EXPECT_FALSE(empty.init());
+    EXPECT_EQ(boundFramebuffer(), 0u) << "init unbinds after its report";
+    EXPECT_FALSE(borrower.attachSharedRenderBuffer(lender, 0, FBO::SHARED_DEPTH_RB));
+    EXPECT_EQ(boundFramebuffer(), 0u);
+    EXPECT_EQ(objectsOf(borrower).depth, before.depth) << "the borrower's own depth is put back";
+    EXPECT_EQ(sink.throws(), 2);
+    FBO constructed(FBO::COLOR_TEXTURE, 8, 8, false, false);
+    EXPECT_EQ(sink.throws(), 3) << "the constructor's report";
+}
+
 TEST_F(FrameBufferObjectGLTest, RefusedOrImpossibleBorrowChangesNothing) {
     struct Case {
         const char* name;

@@ -73,6 +73,18 @@ TEST_F(ShaderFunctionsGLTest, LongLogArrivesWhole) {
     qv_glDeleteObjectARB(handle);
 }
 
+// Its reports come between creating the shader and returning it: a sink
+// that throws must not lose the handle.
+TEST_F(ShaderFunctionsGLTest, ThrowingSinkStillGetsTheHandleBack) {
+    ThrowingSink sink;
+    unsigned int handle = 0;
+    EXPECT_NO_THROW(handle = createShaderObject("s", kPassingFragmentSource, GL_FRAGMENT_SHADER_ARB));
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(objectParameter(handle, GL_OBJECT_COMPILE_STATUS_ARB), 1) << "compiled all the same";
+    EXPECT_EQ(sink.throws(), 3);
+    qv_glDeleteObjectARB(handle);
+}
+
 TEST_F(ShaderFunctionsGLTest, PassedCompileReportsLogResultAndLog) {
     ChannelCapture capture;
     const unsigned int handle = keep(createShaderObject("plain", kPassingVertexSource, GL_VERTEX_SHADER_ARB));
