@@ -1,6 +1,8 @@
 #include <qvGL/gl/Capabilities.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -13,16 +15,21 @@ namespace qvGL {
 namespace detail {
 namespace {
 
-// Unsynchronised on purpose: the first call comes from the rendering thread
-// before any other, and every later call only reads.
+// Threads with their own contexts may ask their first questions at once:
+// each answer is worked out once (the first thread to come does it, the
+// others wait for it), and the pending markers are released after it, so a
+// later question reads the plain flags and VMware answer without a lock.
 struct CapabilityState {
     CapabilityFlags flags{};
-    bool detectionPending = true;
-    bool vmwarePending = true;
+    std::atomic<bool> detectionPending{true};
+    std::atomic<bool> vmwarePending{true};
     bool vmwareAnswer = false;
-    bool conduitLookedUp = false;
     bool conduitPresent = false;
-    int versionCode = 0;  // 0: not computed yet
+    std::atomic<int> versionCode{0};  // 0: not computed yet
+    std::once_flag detectionOnce;
+    std::once_flag vmwareOnce;
+    std::once_flag versionOnce;
+    std::once_flag conduitOnce;
 };
 
 CapabilityState state;
@@ -71,31 +78,39 @@ std::string listedExtensions() {
 }
 
 bool conduitPresent() {
-    if (!state.conduitLookedUp) {
-        state.conduitLookedUp = true;
-        state.conduitPresent = std::getenv("TOLVEN_ENABLE_CONDUIT") != nullptr;
-    }
+    std::call_once(state.conduitOnce,
+                   [] { state.conduitPresent = std::getenv("TOLVEN_ENABLE_CONDUIT") != nullptr; });
     return state.conduitPresent;
 }
 
-// The vendor is asked for here too, after the other two strings, so that
-// later calls need only the VMware answer, not its pending marker.
+// The vendor is asked for here too, after the other strings, so that later
+// calls need only the VMware answer, not its pending marker.
 __attribute__((noinline, cold)) void answerOnFirstCall() {
-    detectExtensions();
-    state.detectionPending = false;
-    isVMwareRenderer();
+    std::call_once(state.detectionOnce, [] {
+        detectExtensions();
+        isVMwareRenderer();
+        state.detectionPending.store(false, std::memory_order_release);
+    });
 }
 
 __attribute__((noinline, cold)) void findVendor() {
-    state.vmwareAnswer = isVMwareVendor(glString(GL_VENDOR));
-    state.vmwarePending = false;
+    std::call_once(state.vmwareOnce, [] {
+        state.vmwareAnswer = isVMwareVendor(glString(GL_VENDOR));
+        state.vmwarePending.store(false, std::memory_order_release);
+    });
 }
 
 }  // namespace
 
 int getGLVersionCode() {
-    if (state.versionCode == 0) state.versionCode = versionCodeOf(glString(GL_VERSION));
-    return state.versionCode;
+    int code = state.versionCode.load(std::memory_order_relaxed);
+    if (code == 0) {
+        std::call_once(state.versionOnce, [] {
+            state.versionCode.store(versionCodeOf(glString(GL_VERSION)), std::memory_order_relaxed);
+        });
+        code = state.versionCode.load(std::memory_order_relaxed);
+    }
+    return code;
 }
 
 void detectExtensions() {
@@ -110,7 +125,7 @@ void detectExtensions() {
 }
 
 bool isVMwareRenderer() {
-    if (state.vmwarePending) findVendor();
+    if (state.vmwarePending.load(std::memory_order_acquire)) findVendor();
     return state.vmwareAnswer;
 }
 
@@ -118,7 +133,8 @@ bool isVMwareRenderer() {
 
 bool extensionExists(GLExtension extension) {
     using namespace detail;
-    if (state.detectionPending) answerOnFirstCall();
+    // Two byte tests once answered: the acquire load is a plain load on x86-64.
+    if (state.detectionPending.load(std::memory_order_acquire)) answerOnFirstCall();
     if (state.vmwareAnswer) return false;
     auto index = static_cast<unsigned>(extension);
     return index < static_cast<unsigned>(kCapabilityCount) && state.flags[index];

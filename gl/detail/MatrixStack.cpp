@@ -22,7 +22,6 @@ MatrixStack::MatrixStack() {
 // Once per process: the limits and the home context belong to whatever
 // context is current now. A query that writes nothing leaves -2.
 void MatrixStack::initialize() {
-    initialized_ = true;
     GLint maximum = -1;
     qv_glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &maximum);
     modelview_.threshold = maximum - 1;
@@ -30,10 +29,11 @@ void MatrixStack::initialize() {
     qv_glGetIntegerv(GL_MAX_PROJECTION_STACK_DEPTH, &maximum);
     projection_.threshold = maximum - 1;
     home_ = platform::currentContext();
+    initialized_.store(true, std::memory_order_release);
 }
 
 bool MatrixStack::inHomeContext() {
-    if (!initialized_) initialize();
+    if (!initialized()) std::call_once(initializeOnce_, &MatrixStack::initialize, this);
     return platform::currentContext() == home_;
 }
 

@@ -42,6 +42,7 @@ struct MesaCase {
     std::vector<GLExtension> answerFalse;
     bool coreProfile = false;
     bool beforeInitialization = false;  // the first question comes before initializeExtensions()
+    bool threads = false;  // threads with their own contexts ask their first questions at once
 };
 
 std::vector<GLExtension> allMembersBut(std::vector<GLExtension> excluded) {
@@ -92,6 +93,12 @@ const std::vector<MesaCase>& mesaCases() {
         // A query with nothing current gets no strings: the harmless answer.
         {"no_context", nullptr, nullptr, {"GL_EXT_framebuffer_object"}, {}, Conduit::Any, true,
          1, {}, allMembersBut({})},
+        // The first questions of four threads at once: one works the answers out.
+        {"threads", nullptr, nullptr,
+         {"GL_EXT_framebuffer_object", "GL_EXT_framebuffer_blit", "GL_EXT_stencil_two_side", "GL_ARB_texture_rectangle",
+          "GL_EXT_blend_color"},
+         {"GL_FS_conduit"}, Conduit::Any, false,
+         14, allMembersBut({kFSConduit}), {kFSConduit}, false, false, true},
         // Names that only the list gives there: GL_EXTENSIONS would raise GL_INVALID_ENUM.
         {"core_profile", "4.5", nullptr,
          {"GL_EXT_framebuffer_object", "GL_EXT_framebuffer_blit", "GL_ARB_texture_rectangle"},
@@ -165,6 +172,7 @@ protected:
     // The first call of the process, made as the case wants it.
     const Answers& firstAnswers() {
         static const Answers answers = [this] {
+            if (case_->threads) return firstAnswersOfThreads();
             if (case_->firstCallWithoutContext) HeadlessContext::releaseCurrent();
             Answers first = askAll();
             EXPECT_TRUE(context().makeCurrent());
@@ -185,6 +193,17 @@ protected:
     const MesaCase* case_ = nullptr;
 
 private:
+    Answers firstAnswersOfThreads() {
+        constexpr int kThreads = 4;
+        std::vector<Answers> answers(kThreads);
+        onThreadsWithOwnContexts(kThreads, contextOptions(), [&](int index) {
+            answers[index] = askAll();
+            if (qv_glGetError() != GL_NO_ERROR) ADD_FAILURE() << "thread " << index << " was left a GL error";
+        });
+        for (int index = 1; index < kThreads; ++index) EXPECT_EQ(answers[index], answers[0]) << "thread " << index;
+        return answers[0];
+    }
+
     void checkPreconditions() {
         std::string version = glString(GL_VERSION);
         std::string vendor = glString(GL_VENDOR);
