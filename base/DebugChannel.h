@@ -37,7 +37,8 @@ public:
     void setSink(Sink sink);
 
     // Formats nothing while disabled, so callers need not ask enabled() first.
-    // Never throws.
+    // Never throws. A message longer than INT_MAX bytes, which printf-style
+    // formatting cannot measure, arrives empty.
     void print(const char* format, ...) noexcept __attribute__((format(printf, 2, 3)));
 
 private:

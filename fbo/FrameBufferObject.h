@@ -79,7 +79,8 @@ public:
     // While another copy names the objects it only forgets them (no GL call).
     // The configuration stays. Repeating it releases nothing.
     void teardown();
-    // The same size returns true with no GL call. Otherwise teardown, the new
+    // The same size returns true with no GL call, even when the last init at
+    // that size failed (call init() to try again). Otherwise teardown, the new
     // size, init, and in the render-buffer multisample mode the multisample side.
     bool resize(int width, int height);
 

@@ -43,6 +43,8 @@ public:
     // context current the names are left alone (deleting them would delete
     // that context's objects of the same numbers) and one line on the debug
     // channel says they were abandoned. Afterwards this holds nothing.
+    // The creating context is known by its handle: one made after it was
+    // destroyed may get the same handle, and is then taken for it.
     void release() noexcept;
 
     bool empty() const noexcept;
