@@ -48,9 +48,9 @@ public:
     void release() noexcept;
 
     bool empty() const noexcept;
-    // True when GL calls about these objects reach them: the creating
-    // context is current, or no context is (also when empty). A holder asks
-    // before it unbinds or otherwise touches its objects on the way out.
+    // True when GL calls made now cannot touch another context's objects:
+    // the creating context is current, or none is (also when empty). A holder
+    // asks before it unbinds or otherwise touches its objects on the way out.
     bool inCreatingContext() const noexcept;
     // True while no other copy holds the same objects (also when empty).
     bool soleHolder() const noexcept;
