@@ -3,12 +3,22 @@
 
 #include <qvGL/base/Export.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace qvOS {
 
 // Diagnostic text from the library. Silent until the application enables it;
 // the text then goes to standard error unless a sink takes it.
+//
+// Safe to configure and print from several threads at once: a print works
+// with the sink it found, which lives on until that print has returned, even
+// when another thread replaces it meanwhile. A sink may be called from
+// several threads at once. An exception thrown by a sink goes no further
+// than print: it is caught, the text is lost, and the first one in the
+// process is reported on standard error.
 class QVGL_API DebugChannel {
 public:
     // Receives each message whole, exactly as formatted (no newline added).
@@ -27,11 +37,14 @@ public:
     void setSink(Sink sink);
 
     // Formats nothing while disabled, so callers need not ask enabled() first.
-    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Never throws. A message longer than INT_MAX bytes, which printf-style
+    // formatting cannot measure, arrives empty.
+    void print(const char* format, ...) noexcept __attribute__((format(printf, 2, 3)));
 
 private:
-    bool enabled_;
-    Sink sink_;
+    std::atomic<bool> enabled_;
+    mutable std::mutex sinkMutex_;       // held only to read or swap sink_
+    std::shared_ptr<const Sink> sink_;   // null: standard error
 };
 
 } // namespace qvOS

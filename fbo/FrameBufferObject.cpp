@@ -1,38 +1,25 @@
 #include <qvGL/fbo/FrameBufferObject.h>
 
-#include <qvGL/base/ReferenceCount.h>
+#include <algorithm>
+#include <iterator>
+
 #include <qvGL/fbo/detail/FrameBufferRules.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/entry_points.h>
 
 namespace qvGL {
 
-struct FrameBufferObject::Owners : qv::ReferenceCount {};
-
 namespace {
 
-// -1, "no maximum", survives when the context does not know the query: the
+// -1, "no maximum", where the context has no multisample frame buffers: it
+// does not know the query, which would leave GL_INVALID_ENUM behind. The
 // count from the sample bits then stands.
 int maxSamples() {
     GLint value = -1;
-    qv_glGetIntegerv(GL_MAX_SAMPLES_EXT, &value);
+    if (extensionExists(kFramebufferMultisample)) qv_glGetIntegerv(GL_MAX_SAMPLES_EXT, &value);
     return value;
-}
-
-void releaseRenderbuffer(unsigned int& name, bool release) {
-    if (name != 0 && release) qv_glDeleteRenderbuffersEXT(1, &name);
-    name = 0;
-}
-
-void releaseTexture(unsigned int& name, bool release) {
-    if (name != 0 && release) qv_glDeleteTextures(1, &name);
-    name = 0;
-}
-
-void releaseFramebuffer(unsigned int& name, bool release) {
-    if (name != 0 && release) qv_glDeleteFramebuffersEXT(1, &name);
-    name = 0;
 }
 
 // Error flags are few; the bound only guards against a driver that never
@@ -76,7 +63,7 @@ FrameBufferObject::FrameBufferObject() : FrameBufferObject(0, 0, 0, false, false
 FrameBufferObject::FrameBufferObject(bool multisample) : FrameBufferObject(0, 0, 0, false, multisample) {}
 
 FrameBufferObject::FrameBufferObject(int type, int width, int height, bool mipmap, bool multisample)
-    : width(width), height(height), type(type), mipmap(mipmap), owners_(new Owners) {
+    : width(width), height(height), type(type), mipmap(mipmap) {
     if (multisample) {
         if (extensionExists(kTextureMultisample)) {
             multisampleTextures = true;
@@ -87,41 +74,6 @@ FrameBufferObject::FrameBufferObject(int type, int width, int height, bool mipma
     }
     textureTarget = multisampleTextures ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
     getLimits();
-}
-
-// Shares owners_, so the GL objects now have one more owner.
-FrameBufferObject::FrameBufferObject(const FrameBufferObject&) = default;
-
-FrameBufferObject& FrameBufferObject::operator=(const FrameBufferObject& other) {
-    if (this == &other) return *this;
-    // Dropping names that no other copy holds would leak their GL objects.
-    if (owners_ != other.owners_ && owners_->refCount() == 1 && holdsGLObjects()) teardown();
-    fbo = other.fbo;
-    depthRB = other.depthRB;
-    stencilRB = other.stencilRB;
-    colorTexture = other.colorTexture;
-    depthTexture = other.depthTexture;
-    depthStencilTexture = other.depthStencilTexture;
-    depthStencilRB = other.depthStencilRB;
-    sharedDepthBuffer = other.sharedDepthBuffer;
-    maxWidth = other.maxWidth;
-    maxHeight = other.maxHeight;
-    width = other.width;
-    height = other.height;
-    type = other.type;
-    mipmap = other.mipmap;
-    multisampleTextures = other.multisampleTextures;
-    multisampleRBs = other.multisampleRBs;
-    samples = other.samples;
-    textureTarget = other.textureTarget;
-    enabled = other.enabled;
-    msFbo = other.msFbo;
-    msColorRB = other.msColorRB;
-    msDepthRB = other.msDepthRB;
-    msDepthStencilRB = other.msDepthStencilRB;
-    grantedSamples = other.grantedSamples;
-    owners_ = other.owners_;
-    return *this;
 }
 
 FrameBufferObject::~FrameBufferObject() { teardown(); }
@@ -146,13 +98,17 @@ void FrameBufferObject::setSize(int newWidth, int newHeight) {
     height = newHeight;
 }
 
-void FrameBufferObject::createFBO() { qv_glGenFramebuffersEXT(1, &fbo); }
+void FrameBufferObject::createFBO() { genFramebuffer(fbo); }
 
 bool FrameBufferObject::init() {
     if (FrameBufferRules::initRefuses(type)) return false;
-    // A second init would otherwise overwrite, and so leak, the first one's names.
+    if (FrameBufferRules::sizeRefused(type, width, height, maxWidth)) {
+        debugChannel().print("%s", FrameBufferRules::statusMessage(FrameBufferRules::kRefusedSizeStatus));
+        return false;
+    }
+    // A second init would otherwise overwrite, and so leak, the first one's
+    // names; and names made from here on must not join former copies' objects.
     if (holdsGLObjects()) teardown();
-    ownNamesAlone();
 
     createFBO();
     enable();
@@ -168,7 +124,7 @@ bool FrameBufferObject::init() {
 }
 
 void FrameBufferObject::createColorRenderBufferIntoTexture() {
-    qv_glGenTextures(1, &colorTexture);
+    genTexture(colorTexture);
     qv_glBindTexture(textureTarget, colorTexture);
     if (multisampleTextures) {
         qv_glTexImage2DMultisample(textureTarget, samples, GL_RGBA8, width, height, GL_FALSE);
@@ -205,26 +161,24 @@ void FrameBufferObject::getLimits() {
 }
 
 void FrameBufferObject::teardown() {
-    if (enabled) disable();
-    // Copies name the same GL objects; only the last of them releases.
-    const bool release = owners_->refCount() == 1;
-    releaseRenderbuffer(depthRB, release);
-    releaseRenderbuffer(stencilRB, release);
-    releaseTexture(colorTexture, release);
-    releaseRenderbuffer(depthStencilRB, release);
-    releaseTexture(depthTexture, release);
-    releaseTexture(depthStencilTexture, release);
+    if (enabled) {
+        // A copy that still names the frame buffer may be drawing into it,
+        // and in another context the binding is that context's own.
+        if (objects_.soleHolder() && objects_.inCreatingContext())
+            disable();
+        else
+            enabled = false;
+    }
+    for (unsigned int* name : {&depthRB, &stencilRB, &colorTexture, &depthStencilRB, &depthTexture,
+                               &depthStencilTexture, &fbo, &msColorRB, &msDepthRB, &msDepthStencilRB, &msFbo})
+        *name = 0;
     if (sharedDepthBuffer != 0) {
         type = FrameBufferRules::withoutSharedDepth(type);
         sharedDepthBuffer = 0;
     }
-    releaseFramebuffer(fbo, release);
-    releaseRenderbuffer(msColorRB, release);
-    releaseRenderbuffer(msDepthRB, release);
-    releaseRenderbuffer(msDepthStencilRB, release);
-    releaseFramebuffer(msFbo, release);
     grantedSamples = 0;
-    ownNamesAlone();
+    // The last holder deletes them, in the order made.
+    objects_.release();
 }
 
 bool FrameBufferObject::resize(int newWidth, int newHeight) {
@@ -267,7 +221,7 @@ void FrameBufferObject::useTexture(int which) {
 void FrameBufferObject::resetViewport() { qv_glViewport(0, 0, width, height); }
 
 void FrameBufferObject::createRenderbuffer(unsigned int& name, unsigned int format, AttachmentPoints points) {
-    qv_glGenRenderbuffersEXT(1, &name);
+    genRenderbuffer(name);
     qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, name);
     qv_glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, format, width, height);
     for (unsigned int point : points)
@@ -288,7 +242,7 @@ void FrameBufferObject::createDepthStencilRenderBuffer() {
 
 void FrameBufferObject::createDepthTexture(unsigned int& name, unsigned int format, unsigned int pixelFormat,
                                            unsigned int pixelType, AttachmentPoints points) {
-    qv_glGenTextures(1, &name);
+    genTexture(name);
     qv_glBindTexture(textureTarget, name);
     if (hasSamplerState()) qv_glTexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     if (multisampleTextures) {
@@ -381,7 +335,7 @@ void FrameBufferObject::detachSharedRenderBuffer(int kind) {
 bool FrameBufferObject::initMS() {
     if (!multisampleRBs) return true;
     if (FrameBufferRules::multisampleRenderbuffersRefuse(type)) return false;
-    qv_glGenFramebuffersEXT(1, &msFbo);
+    genFramebuffer(msFbo);
     qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, msFbo);
     if (type & COLOR_TEXTURE) createMultisampleColorRenderBuffer();
     if (type & DEPTH_TEXTURE) createMultisampleDepthRenderBuffer();
@@ -393,7 +347,7 @@ bool FrameBufferObject::initMS() {
 
 void FrameBufferObject::createMultisampleRenderbuffer(unsigned int& name, unsigned int format,
                                                       AttachmentPoints points) {
-    qv_glGenRenderbuffersEXT(1, &name);
+    genRenderbuffer(name);
     qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, name);
     qv_glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, format, width, height);
     for (unsigned int point : points)
@@ -426,28 +380,54 @@ void FrameBufferObject::blitMultisampleRBsToRBsWithTextures() {
         {&FrameBufferObject::msDepthRB, &FrameBufferObject::depthTexture, GL_DEPTH_BUFFER_BIT},
         {&FrameBufferObject::msDepthStencilRB, &FrameBufferObject::depthStencilTexture, GL_DEPTH_BUFFER_BIT},
     };
+    const auto resolves = [this](const ResolvePair& pair) {
+        return this->*pair.source != 0 && this->*pair.destination != 0;
+    };
+    if (std::none_of(std::begin(kPairs), std::end(kPairs), resolves)) return;
+
+    // Blits honour the scissor test and, from GL 3.0 (before it the enum is
+    // unknown), rasterizer discard: the caller's state would resolve only part
+    // of the target, or nothing.
+    const bool scissor = qv_glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    const bool discard = detail::getGLVersionCode() >= detail::versionCodeOf("3.0") &&
+                         qv_glIsEnabled(GL_RASTERIZER_DISCARD) == GL_TRUE;
+    if (scissor) qv_glDisable(GL_SCISSOR_TEST);
+    if (discard) qv_glDisable(GL_RASTERIZER_DISCARD);
     for (const ResolvePair& pair : kPairs) {
-        if (this->*pair.source == 0 || this->*pair.destination == 0) continue;
+        if (!resolves(pair)) continue;
         qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, msFbo);
         qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, fbo);
         qv_glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, pair.mask, GL_NEAREST);
         qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
         qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
     }
+    if (discard) qv_glEnable(GL_RASTERIZER_DISCARD);
+    if (scissor) qv_glEnable(GL_SCISSOR_TEST);
 }
 
 // Multisample textures have no filters or mipmaps; setting them is an error.
 bool FrameBufferObject::hasSamplerState() const { return textureTarget != GL_TEXTURE_2D_MULTISAMPLE; }
 
 bool FrameBufferObject::holdsGLObjects() const {
-    return fbo != 0 || depthRB != 0 || stencilRB != 0 || colorTexture != 0 || depthTexture != 0 ||
+    return !objects_.empty() || fbo != 0 || depthRB != 0 || stencilRB != 0 || colorTexture != 0 || depthTexture != 0 ||
            depthStencilTexture != 0 || depthStencilRB != 0 || msFbo != 0 || msColorRB != 0 || msDepthRB != 0 ||
            msDepthStencilRB != 0;
 }
 
-// Names made from here on belong to this object only, not to former copies.
-void FrameBufferObject::ownNamesAlone() {
-    if (owners_->refCount() > 1) owners_ = new Owners;
+// Each name is owned from the moment it exists.
+void FrameBufferObject::genRenderbuffer(unsigned int& name) {
+    qv_glGenRenderbuffersEXT(1, &name);
+    objects_.adopt(GLObjectKind::Renderbuffer, name);
+}
+
+void FrameBufferObject::genTexture(unsigned int& name) {
+    qv_glGenTextures(1, &name);
+    objects_.adopt(GLObjectKind::Texture, name);
+}
+
+void FrameBufferObject::genFramebuffer(unsigned int& name) {
+    qv_glGenFramebuffersEXT(1, &name);
+    objects_.adopt(GLObjectKind::Framebuffer, name);
 }
 
 bool isFBOSupported() { return extensionExists(kFramebufferObject) && extensionExists(kTextureNonPowerOfTwo); }

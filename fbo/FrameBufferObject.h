@@ -3,7 +3,7 @@
 // type mask chooses, optionally multisampled, whose colour result is a texture.
 
 #include <qvGL/base/Export.h>
-#include <qvGL/base/Reference.h>
+#include <qvGL/gl/GLObjects.h>
 
 #include <initializer_list>
 
@@ -15,7 +15,10 @@ namespace qvGL {
 // Copies (copy construction and assignment) name the same GL objects as their
 // source. Those objects belong to all the copies together and are released by
 // the last of them to tear down or be destroyed, so no GL object is released
-// twice or while another copy still names it.
+// twice or while another copy still names it. Only that last one unbinds an
+// enabled target, and only with the creating context current: with another
+// context current the objects are left undeleted (the same numbers there
+// name that context's objects) and one line on the debug channel says so.
 class QVGL_API FrameBufferObject {
 public:
     // The type mask. The same bits name textures in useTexture and the kind
@@ -37,14 +40,16 @@ public:
     // and prints it on the debug channel. With multisample set, the mode is
     // chosen once from the context: multisample textures if it has them, else
     // multisample render buffers resolved by blits, else none; the sample
-    // count comes from the type's sample bits, lowered to GL_MAX_SAMPLES_EXT.
+    // count comes from the type's sample bits, lowered to GL_MAX_SAMPLES_EXT
+    // (asked only of a context with multisample frame buffers, so that no
+    // GL_INVALID_ENUM is left behind; setType alike).
     FrameBufferObject();
     explicit FrameBufferObject(bool multisample);
     FrameBufferObject(int type, int width, int height, bool mipmap, bool multisample);
-    FrameBufferObject(const FrameBufferObject& other);
-    // Releases this object's earlier GL objects when no other copy names them
-    // (as teardown does), then copies every field, GL names included.
-    FrameBufferObject& operator=(const FrameBufferObject& other);
+    FrameBufferObject(const FrameBufferObject& other) = default;
+    // Copies every field, GL names included; this object's earlier GL objects
+    // are released when no other copy names them.
+    FrameBufferObject& operator=(const FrameBufferObject& other) = default;
     ~FrameBufferObject();  // teardown()
 
     int getWidth();
@@ -66,15 +71,20 @@ public:
     // incomplete result on the debug channel and returns whether it is
     // complete. Leaves frame buffer 0 bound, the last texture made bound to the
     // texture target and the last render buffer to GL_RENDERBUFFER_EXT. A type
-    // with bit 0x0001 or 0x0020 returns false with no GL call. An object that
-    // already holds GL objects is torn down first. The multisample side is
-    // made by resize only.
+    // with bit 0x0001 or 0x0020 returns false with no GL call; so does a width
+    // or height outside 1 to GL_MAX_RENDERBUFFER_SIZE_EXT (as read by the
+    // constructor) for a type with any attachment, after printing the status
+    // a driver gives such an attachment, GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT.
+    // Otherwise an object that already holds GL objects is torn down first.
+    // The multisample side is made by resize only.
     bool init();
     // Unbinds (with the resolve) if bound, releases every owned GL object and
     // zeroes its name; forgets a borrowed depth buffer without releasing it.
+    // While another copy names the objects it only forgets them (no GL call).
     // The configuration stays. Repeating it releases nothing.
     void teardown();
-    // The same size returns true with no GL call. Otherwise teardown, the new
+    // The same size returns true with no GL call, even when the last init at
+    // that size failed (call init() to try again). Otherwise teardown, the new
     // size, init, and in the render-buffer multisample mode the multisample side.
     bool resize(int width, int height);
 
@@ -82,7 +92,9 @@ public:
     // buffer, to GL_FRAMEBUFFER_EXT. Saves no binding, sets no viewport.
     void enable();
     // Binds frame buffer 0, then in the render-buffer multisample mode blits
-    // each multisample buffer into its texture (read and draw bindings end at 0).
+    // each multisample buffer into its texture (read and draw bindings end at
+    // 0), with the scissor test and (GL 3.0 and later) rasterizer discard
+    // switched off around the blits and back on after them.
     void disable();
     // Sets linear filters on the texture bound to the texture target when
     // called, then binds the colour texture (COLOR_TEXTURE, regenerating its
@@ -111,8 +123,6 @@ public:
     void detachSharedRenderBuffer(int kind);
 
 private:
-    struct Owners;
-
     void createFBO();
     void createColorRenderBufferIntoTexture();
     bool getStatus();
@@ -140,7 +150,9 @@ private:
                             unsigned int pixelType, AttachmentPoints points);
     bool hasSamplerState() const;
     bool holdsGLObjects() const;
-    void ownNamesAlone();
+    void genRenderbuffer(unsigned int& name);
+    void genTexture(unsigned int& name);
+    void genFramebuffer(unsigned int& name);
 
     unsigned int fbo = 0;
     unsigned int depthRB = 0;
@@ -167,9 +179,9 @@ private:
     unsigned int msDepthStencilRB = 0;
     int grantedSamples = 0;  // read back from GL when the colour storage is made
 
-    // Shared by all copies that name the same GL objects; its count says
-    // whether this object is the last of them.
-    qv::Reference<Owners> owners_;
+    // Every name above but sharedDepthBuffer, shared by all copies that name
+    // them; the last of those deletes them.
+    GLObjects objects_;
 };
 
 // True when the context has EXT frame buffer objects and non-power-of-two textures.

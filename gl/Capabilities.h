@@ -25,8 +25,12 @@ enum GLExtension {
     kFSConduit = 15,
 };
 
-// The first call needs a current context: it reads GL_EXTENSIONS, GL_VERSION
-// and GL_VENDOR once and fixes every answer for the rest of the process.
+// The first call needs a current context: it reads GL_VERSION, the extension
+// names and GL_VENDOR once and fixes every answer for the rest of the process.
+// The names come from the GL_EXTENSIONS string, or, where a context has none
+// (core profiles, forward-compatible contexts and GL 3.1), from glGetStringi,
+// which needs initializeExtensions() first: asked before it, such a context
+// is answered from its version alone. No GL error is left behind.
 // All answers are false on a VMware implementation; a value outside the
 // sixteen members answers false.
 QVGL_API bool extensionExists(GLExtension extension);

@@ -20,6 +20,10 @@
 // In any other context both are glPushMatrix / glPopMatrix and count nothing.
 // Every push must be matched by a pop in the same context and matrix mode.
 // Neither changes a binding or the matrix mode.
+// The home context is known by its handle alone: a context made after the
+// home one was destroyed may get the same handle (Mesa reuses them) and is
+// then taken for it. Threads that make their first calls at once are safe:
+// one of them fixes the home context, the others wait for it.
 
 #include <qvGL/base/Export.h>
 

@@ -1,6 +1,7 @@
 // The definitions of every qv_glName. A direct entry point is one jump to the
 // system GL library's export; a slot entry point one indirect jump through its
-// slot, read at each call. Nothing else happens on this path.
+// slot, read at each call (a relaxed atomic load, which on x86-64 is folded
+// into the jump). Nothing else happens on this path.
 //
 // On x86-64 the definitions are the generated assembly (one jump each, which
 // a compiler cannot promise); this file then only checks the slot layout that
@@ -27,7 +28,7 @@ static_assert(sizeof(void*) == 8, "the generated assembly is for 64-bit pointers
 #define QVGL_DIRECT(ret, name, params, args) \
     extern "C" ret APIENTRY qv_##name params { return ::name args; }
 #define QVGL_SLOT_ENTRY(ret, name, params, args) \
-    extern "C" ret APIENTRY qv_##name params { return qvGL::detail::slots.name args; }
+    extern "C" ret APIENTRY qv_##name params { return __atomic_load_n(&qvGL::detail::slots.name, __ATOMIC_RELAXED) args; }
 #include "gl_entry_list.inc"
 
 #endif

@@ -23,9 +23,13 @@ public:
     platform::ContextHandle context = nullptr;
     std::vector<Name> names;
 
-    ~GLObjectGroup() {
+    bool inCreatingContext() const {
         const platform::ContextHandle current = platform::currentContext();
-        if (current != nullptr && context != nullptr && current != context) {
+        return current == nullptr || context == nullptr || current == context;
+    }
+
+    ~GLObjectGroup() {
+        if (!inCreatingContext()) {
             debugChannel().print("GL objects abandoned: %u names of another context left undeleted\n",
                                  static_cast<unsigned int>(names.size()));
             return;
@@ -81,6 +85,8 @@ void GLObjects::release() noexcept {
 }
 
 bool GLObjects::empty() const noexcept { return group_ == nullptr; }
+
+bool GLObjects::inCreatingContext() const noexcept { return group_ == nullptr || group_->inCreatingContext(); }
 
 bool GLObjects::soleHolder() const noexcept { return group_ == nullptr || group_->holders == 1; }
 

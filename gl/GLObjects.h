@@ -43,9 +43,15 @@ public:
     // context current the names are left alone (deleting them would delete
     // that context's objects of the same numbers) and one line on the debug
     // channel says they were abandoned. Afterwards this holds nothing.
+    // The creating context is known by its handle: one made after it was
+    // destroyed may get the same handle, and is then taken for it.
     void release() noexcept;
 
     bool empty() const noexcept;
+    // True when GL calls made now cannot touch another context's objects:
+    // the creating context is current, or none is (also when empty). A holder
+    // asks before it unbinds or otherwise touches its objects on the way out.
+    bool inCreatingContext() const noexcept;
     // True while no other copy holds the same objects (also when empty).
     bool soleHolder() const noexcept;
     // True when this and other hold the same objects.

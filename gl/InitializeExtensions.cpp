@@ -1,5 +1,6 @@
 #include <qvGL/gl/InitializeExtensions.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include <qvGL/gl/detail/ResolveEntryPoint.h>
@@ -11,18 +12,19 @@ namespace {
 
 using FSInfoFn = void (*)(unsigned int);
 
-bool initialized = false;
-bool fsInfoReported = false;
+// Threads with their own contexts may initialise and call at once: each item
+// is atomic; the flag is released after the slots are stored.
+std::atomic<bool> initialized{false};
+std::atomic<bool> fsInfoReported{false};
 
 void unresolvedFSInfo(unsigned int) {
-    if (fsInfoReported) return;
-    fsInfoReported = true;
+    if (fsInfoReported.exchange(true, std::memory_order_relaxed)) return;
     std::fprintf(stderr, "qvGL: glFSInfo called with no function behind it: %s; it does nothing\n",
-                 initialized ? "the system GL library does not export glFSInfo"
-                             : "qvGL::initializeExtensions() has not run yet");
+                 isInitialized() ? "the system GL library does not export glFSInfo"
+                                 : "qvGL::initializeExtensions() has not run yet");
 }
 
-FSInfoFn fsInfo = &unresolvedFSInfo;
+std::atomic<FSInfoFn> fsInfo{&unresolvedFSInfo};
 
 }  // namespace
 
@@ -40,12 +42,12 @@ void initializeExtensions() {
         setSlotSource(index, source);
     }
     void* address = library.find("glFSInfo", platform::symbolHash("glFSInfo"));
-    initialized = true;
-    fsInfo = address ? reinterpret_cast<FSInfoFn>(address) : &unresolvedFSInfo;
+    initialized.store(true, std::memory_order_release);
+    fsInfo.store(address ? reinterpret_cast<FSInfoFn>(address) : &unresolvedFSInfo, std::memory_order_relaxed);
 }
 
-bool isInitialized() { return initialized; }
+bool isInitialized() { return initialized.load(std::memory_order_acquire); }
 
 }  // namespace qvGL
 
-void glFSInfo(unsigned int value) { qvGL::fsInfo(value); }
+void glFSInfo(unsigned int value) { qvGL::fsInfo.load(std::memory_order_relaxed)(value); }

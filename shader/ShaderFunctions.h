@@ -1,6 +1,8 @@
 #pragma once
 // Building GLSL shaders on raw ARB shader-object handles, with reports on
 // qvGL::debugChannel(). Nothing here deletes a handle or reads a GL error.
+// Every log is read whole: its length (GetObjectParameterivARB with
+// GL_OBJECT_INFO_LOG_LENGTH_ARB), then GetInfoLogARB into a buffer that size.
 
 #include <qvGL/base/Export.h>
 
@@ -12,13 +14,13 @@ namespace qvGL {
 // Returns the handle whatever the outcome: ask GL_OBJECT_COMPILE_STATUS_ARB.
 // A null name labels the messages with the empty string; a null source is
 // loaded as the empty string, which fails to compile.
-// GL: CreateShaderObjectARB, ShaderSourceARB, GetInfoLogARB (twice),
-// CompileShaderARB, GetObjectParameterivARB.
+// GL: CreateShaderObjectARB, ShaderSourceARB, the log, CompileShaderARB,
+// GetObjectParameterivARB, the log again.
 QVGL_API unsigned int createShaderObject(const char* name, const char* source, unsigned int type);
 
 // Links `program`; prints "shader program link failed:" and its log on
 // failure, nothing on success.
-// GL: LinkProgramARB, GetObjectParameterivARB, on failure GetInfoLogARB.
+// GL: LinkProgramARB, GetObjectParameterivARB, on failure the log.
 QVGL_API void linkProgram(unsigned int program);
 
 // Lists the active uniforms of a linked program: a header line, then one line

@@ -3,30 +3,16 @@
 #include <qvGL/gl/Diagnostics.h>
 #include <qvGL/shader/detail/InfoLog.h>
 #include <qvGL/shader/ShaderProgram.h>
-#include <qvGL/shader/detail/SharedHandle.h>
 
 namespace qvGL {
 
 ShaderObject::ShaderObject(Type type) : type(type), handle(0), compiled(false) {
     handle = qv_glCreateShaderObjectARB(type);
-    if (handle != 0) share_ = new SharedHandle(handle);
-}
-
-ShaderObject::ShaderObject(const ShaderObject& other)
-    : qv::ReferenceCount(other), type(other.type), handle(other.handle), compiled(other.compiled),
-      share_(other.share_) {}
-
-ShaderObject& ShaderObject::operator=(const ShaderObject& other) {
-    qv::ReferenceCount::operator=(other);
-    type = other.type;
-    handle = other.handle;
-    compiled = other.compiled;
-    share_ = other.share_;
-    return *this;
+    objects_.adopt(GLObjectKind::HandleARB, handle);
 }
 
 ShaderObject::~ShaderObject() {
-    share_.reset();
+    objects_.release();
     handle = 0;
 }
 

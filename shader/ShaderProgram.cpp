@@ -4,7 +4,6 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/shader/detail/InfoLog.h>
 #include <qvGL/shader/ShaderObject.h>
-#include <qvGL/shader/detail/SharedHandle.h>
 
 #include <cstdint>
 
@@ -23,28 +22,12 @@ void printLogWhenEnabled(unsigned int handle) {
 
 ShaderProgram::ShaderProgram() : handle(0), linked(false), enabled(false) {
     handle = qv_glCreateProgramObjectARB();
-    if (handle != 0) share_ = new SharedHandle(handle);
-}
-
-ShaderProgram::ShaderProgram(const ShaderProgram& other)
-    : qv::ReferenceCount(other), objects(other.objects), handle(other.handle), linked(other.linked),
-      enabled(other.enabled), share_(other.share_) {}
-
-ShaderProgram& ShaderProgram::operator=(const ShaderProgram& other) {
-    qv::ReferenceCount::operator=(other);
-    objects = other.objects;
-    handle = other.handle;
-    linked = other.linked;
-    enabled = other.enabled;
-    // Releases the old program object, deleting it if no other copy names it:
-    // kept alive, nothing could ever delete it.
-    share_ = other.share_;
-    return *this;
+    objects_.adopt(GLObjectKind::HandleARB, handle);
 }
 
 ShaderProgram::~ShaderProgram() {
     // The program goes before the references in `objects` are released.
-    share_.reset();
+    objects_.release();
     handle = 0;
 }
 
@@ -106,6 +89,7 @@ void ShaderProgram::setUniform(const char* name, int v0, int v1, int v2, int v3)
 }
 
 void ShaderProgram::setUniform(const char* name, int* values, int components, int count) {
+    if (values == nullptr) return;  // the driver would read through it
     const GLint location = qv_glGetUniformLocationARB(handle, name);
     switch (components) {
     case 1: qv_glUniform1ivARB(location, count, values); break;
@@ -133,6 +117,7 @@ void ShaderProgram::setUniform(const char* name, float v0, float v1, float v2, f
 }
 
 void ShaderProgram::setUniform(const char* name, float* values, int components, int count) {
+    if (values == nullptr) return;
     const GLint location = qv_glGetUniformLocationARB(handle, name);
     switch (components) {
     case 1: qv_glUniform1fvARB(location, count, values); break;

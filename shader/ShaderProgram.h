@@ -6,14 +6,16 @@
 #include <qvGL/base/Reference.h>
 #include <qvGL/base/ReferenceCount.h>
 #include <qvGL/base/Vector.h>
+#include <qvGL/gl/GLObjects.h>
 
 namespace qvGL {
 
 class ShaderObject;
-class SharedHandle;
 
 // Copies name the same program object; it is deleted when the last copy that
-// names it is destroyed or assigned over. Programs order by `objects` alone,
+// names it is destroyed or assigned over, if the creating context (or none)
+// is current then; with another context current it is left undeleted and the
+// debug channel says so. Programs order by `objects` alone,
 // so they can key a sorted container. Callers read `handle`, `linked` and
 // `enabled` and leave them to the class.
 class QVGL_API ShaderProgram : public qv::ReferenceCount {
@@ -21,28 +23,30 @@ public:
     // GL: CreateProgramObjectARB.
     ShaderProgram();
     // No GL call: the copy shares the program object and references `objects`.
-    ShaderProgram(const ShaderProgram& other);
+    ShaderProgram(const ShaderProgram& other) = default;
     // No GL call unless this was the last copy naming its old program object,
     // which is then deleted (DeleteObjectARB).
-    ShaderProgram& operator=(const ShaderProgram& other);
+    ShaderProgram& operator=(const ShaderProgram& other) = default;
 
     // GL: AttachObjectARB(handle, shader). `objects` is not touched.
     void attach(ShaderObject& shader);
     void attach(unsigned int shader);
 
     // Reports on qvGL::debugChannel() with `name`, or as an unnamed program
-    // when `name` is null; the log is read and printed only while the channel
-    // is enabled. Returns whether this link succeeded, which `linked` records.
-    // GL: LinkProgramARB, GetObjectParameterivARB, GetInfoLogARB while enabled.
+    // when `name` is null; the log is read (whole) and printed only while the
+    // channel is enabled. Returns whether this link succeeded, which `linked`
+    // records. GL: LinkProgramARB, GetObjectParameterivARB, and while enabled
+    // GetObjectParameterivARB(GL_OBJECT_INFO_LOG_LENGTH_ARB) and GetInfoLogARB.
     bool link(const char* name);
     // Reports a failure (and the log while the channel is enabled); stores nothing.
-    // GL: ValidateProgramARB, GetObjectParameterivARB, GetInfoLogARB while enabled.
+    // GL: ValidateProgramARB, GetObjectParameterivARB, and the log as link reads it.
     bool validate() const;
 
     // Each sets a uniform of the program in use (enable() first), looking the
     // location up afresh: GetUniformLocationARB, then one Uniform*ARB call.
     // A name the program lacks is ignored by GL. The pointer forms pick
-    // Uniform1..4{i,f}vARB by `components`; any other count sets nothing.
+    // Uniform1..4{i,f}vARB by `components`; any other count sets nothing, and
+    // a null `values` returns at once, with no GL call.
     void setUniform(const char* name, int v0);
     void setUniform(const char* name, int v0, int v1);
     void setUniform(const char* name, int v0, int v1, int v2);
@@ -81,7 +85,7 @@ protected:
     ~ShaderProgram() override;
 
 private:
-    qv::Reference<SharedHandle> share_;
+    GLObjects objects_;  // the program object, shared by the copies
 };
 
 }  // namespace qvGL

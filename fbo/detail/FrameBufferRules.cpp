@@ -57,4 +57,15 @@ bool FrameBufferRules::multisampleRenderbuffersRefuse(int type) {
                     FrameBufferObject::DEPTH_STENCIL_RB)) != 0;
 }
 
+bool FrameBufferRules::sizeRefused(int type, int width, int height, int maxSize) {
+    constexpr int kStoredAttachments = FrameBufferObject::COLOR_TEXTURE | FrameBufferObject::DEPTH_RB |
+                                       FrameBufferObject::DEPTH_TEXTURE | FrameBufferObject::STENCIL_RB |
+                                       FrameBufferObject::DEPTH_STENCIL_RB | FrameBufferObject::DEPTH_STENCIL_TEXTURE;
+    if ((type & kStoredAttachments) == 0) return false;
+    const auto outside = [maxSize](int side) { return side <= 0 || side > maxSize; };
+    return outside(width) || outside(height);
+}
+
+static_assert(FrameBufferRules::kRefusedSizeStatus == GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT);
+
 }  // namespace qvGL

@@ -22,6 +22,13 @@ public:
     // Bits with which init, and the render-buffer multisample set-up, refuse to start.
     static bool initRefuses(int type);
     static bool multisampleRenderbuffersRefuse(int type);
+
+    // Whether init must refuse the size: the type asks for an attachment with
+    // storage and a side is not in 1 to maxSize (GL_MAX_RENDERBUFFER_SIZE_EXT).
+    // Drivers fail such storage, and some abort the process on huge sizes.
+    static bool sizeRefused(int type, int width, int height, int maxSize);
+    // The status that the driver reports for such an attachment.
+    static constexpr unsigned int kRefusedSizeStatus = 0x8CD6;  // GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT
 };
 
 }  // namespace qvGL

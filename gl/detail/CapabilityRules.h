@@ -31,9 +31,11 @@ bool isVMwareVendor(const char* vendor);
 const char* capabilityName(GLExtension extension);
 
 // The process-wide first-call layer over the rules (Capabilities.cpp). Each
-// asks the current context once, on its first call, and keeps the answer.
+// asks the current context once, on its first call, and keeps the answer;
+// threads calling at once wait for the one that asks. detectExtensions runs
+// once, under the first question.
 int getGLVersionCode();    // queries GL_VERSION
-void detectExtensions();   // queries GL_EXTENSIONS, then the version code
+void detectExtensions();   // the version code, then the extension names
 bool isVMwareRenderer();   // queries GL_VENDOR
 
 }  // namespace qvGL::detail

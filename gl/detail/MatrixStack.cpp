@@ -22,7 +22,6 @@ MatrixStack::MatrixStack() {
 // Once per process: the limits and the home context belong to whatever
 // context is current now. A query that writes nothing leaves -2.
 void MatrixStack::initialize() {
-    initialized_ = true;
     GLint maximum = -1;
     qv_glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &maximum);
     modelview_.threshold = maximum - 1;
@@ -32,10 +31,11 @@ void MatrixStack::initialize() {
     const platform::CurrentContext current = platform::currentContextAndBinding();
     home_ = current.context;
     homeBinding_ = current.binding;
+    initialized_.store(true, std::memory_order_release);
 }
 
 bool MatrixStack::inHomeContext() {
-    if (!initialized_) initialize();
+    if (!initialized()) std::call_once(initializeOnce_, &MatrixStack::initialize, this);
     return platform::isCurrentContext(home_, homeBinding_);
 }
 

@@ -7,6 +7,8 @@
 #include <qvGL/gl/entry_points.h>
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace qvGL {
@@ -24,7 +26,7 @@ public:
     void push();
     void pop();
 
-    bool initialized() const { return initialized_; }
+    bool initialized() const { return initialized_.load(std::memory_order_acquire); }
     const void* homeContext() const { return home_; }
     // GL_MODELVIEW or GL_PROJECTION; -1 for another mode.
     int depth(GLenum mode) const;      // the logical depth, the base level counting as 1
@@ -51,7 +53,10 @@ private:
     static void push(Stack& stack);
     static void pop(Stack& stack);
 
-    bool initialized_ = false;
+    // The first call of any thread fixes the limits and the home context, once:
+    // threads that start together wait for it, later calls read the flag.
+    std::atomic<bool> initialized_{false};
+    std::once_flag initializeOnce_;
     const void* home_ = nullptr;
     platform::Binding homeBinding_ = platform::Binding::NoContext;  // asked first for the current context
     Stack modelview_;

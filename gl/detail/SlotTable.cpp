@@ -1,5 +1,6 @@
 #include <qvGL/gl/detail/SlotTable.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -41,12 +42,10 @@ const SlotInfo slotInfo[kSlotCount] = {
 #undef QVGL_SLOT
 };
 
-LookupSource sources[kSlotCount] = {};
-bool reported[kSlotCount] = {};
-
-// The slots seen as plain addresses, copied bytewise so that no typed slot is
-// read or written through a pointer of another type.
-unsigned char* slotBytes(int index) { return reinterpret_cast<unsigned char*>(&slots) + index * sizeof(void*); }
+// Threads that start together may initialise, report and ask at once; each
+// item stands alone, so relaxed order suffices.
+std::atomic<LookupSource> sources[kSlotCount] = {};
+std::atomic<bool> reported[kSlotCount] = {};
 
 }  // namespace
 
@@ -58,16 +57,32 @@ SlotTable slots = {
 
 const char* slotName(int index) { return slotInfo[index].name; }
 const char* slotGroup(int index) { return groupLabels[slotInfo[index].group]; }
+// Each slot is read and written as itself, atomically: the entry points read
+// them while another thread may be initialising (on x86-64 a relaxed load or
+// store is the plain instruction, so an entry point stays one jump).
 void* slotAddress(int index) {
-    void* address;
-    std::memcpy(&address, slotBytes(index), sizeof address);
-    return address;
+    switch (index) {
+#define QVGL_SLOT(index, type, name, group) \
+    case index: return reinterpret_cast<void*>(__atomic_load_n(&slots.name, __ATOMIC_RELAXED));
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
+    }
+    return nullptr;
 }
-void setSlotAddress(int index, void* address) { std::memcpy(slotBytes(index), &address, sizeof address); }
+void setSlotAddress(int index, void* address) {
+    switch (index) {
+#define QVGL_SLOT(index, type, name, group) \
+    case index: __atomic_store_n(&slots.name, reinterpret_cast<slot_types::type>(address), __ATOMIC_RELAXED); break;
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
+    }
+}
 void* slotFallback(int index) { return slotInfo[index].fallback; }
 bool slotFilled(int index) { return slotAddress(index) != slotInfo[index].fallback; }
-LookupSource slotSource(int index) { return slotFilled(index) ? sources[index] : LookupSource::NotFound; }
-void setSlotSource(int index, LookupSource source) { sources[index] = source; }
+LookupSource slotSource(int index) {
+    return slotFilled(index) ? sources[index].load(std::memory_order_relaxed) : LookupSource::NotFound;
+}
+void setSlotSource(int index, LookupSource source) { sources[index].store(source, std::memory_order_relaxed); }
 
 int slotIndex(const char* name) {
     for (int i = 0; i < kSlotCount; ++i) {
@@ -77,8 +92,7 @@ int slotIndex(const char* name) {
 }
 
 void reportEmptySlot(int index, bool returnsValue) {
-    if (reported[index]) return;
-    reported[index] = true;
+    if (reported[index].exchange(true, std::memory_order_relaxed)) return;
     std::fprintf(stderr, "qvGL: %s (%s) called with no driver function behind it: %s; it does nothing%s\n",
                  slotInfo[index].name, groupLabels[slotInfo[index].group],
                  qvGL::isInitialized() ? "the driver current at qvGL::initializeExtensions() does not offer it"

@@ -41,8 +41,8 @@ bool slotFilled(int index);             // false while the slot holds its fallba
 LookupSource slotSource(int index);
 void* slotAddress(int index);           // the stored address, fallback included
 void* slotFallback(int index);
-// Initialisation stores each slot as a plain address (all slots are
-// pointer-sized and unpadded, asserted above).
+// Initialisation stores each slot as a plain address. Reads and writes of a
+// slot are relaxed atomics, so threads may initialise and call at once.
 void setSlotAddress(int index, void* address);
 int slotIndex(const char* name);        // -1 for a name not in the table
 

@@ -5,6 +5,7 @@
 #include <link.h>
 #include <GL/glx.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,14 +17,19 @@ using EglGetProcAddressFn = void* (*)(const char*);
 
 // EGL is looked up, not linked, so that a GLX application never loads libEGL.
 // Only a found address is kept: libEGL may be loaded after the first look.
+// Threads may look at once; they find the same address, so relaxed suffices.
 template <class Fn>
-Fn eglFunction(Fn& cache, const char* name) {
-    if (!cache) cache = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
-    return cache;
+Fn eglFunction(std::atomic<Fn>& cache, const char* name) {
+    Fn fn = cache.load(std::memory_order_relaxed);
+    if (!fn) {
+        fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+        if (fn) cache.store(fn, std::memory_order_relaxed);
+    }
+    return fn;
 }
 
-EglGetCurrentContextFn eglGetCurrentContextCache = nullptr;
-EglGetProcAddressFn eglGetProcAddressCache = nullptr;
+std::atomic<EglGetCurrentContextFn> eglGetCurrentContextCache{nullptr};
+std::atomic<EglGetProcAddressFn> eglGetProcAddressCache{nullptr};
 
 void* eglCurrentContext() {
     auto fn = eglFunction(eglGetCurrentContextCache, "eglGetCurrentContext");

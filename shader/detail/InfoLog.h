@@ -1,23 +1,28 @@
 #pragma once
-// The info log of a shader or program object, read into a fixed buffer.
-// Used only inside the library.
+// The info log of a shader or program object, read whole. Used only inside
+// the library.
+
+#include <vector>
 
 namespace qvGL {
 
 class InfoLog {
 public:
-    // GL cuts a longer log to fit, terminator included.
-    static constexpr int kCapacity = 1024;
+    // The buffer is at least this large, so a driver that reports no length
+    // still gets the room it had before logs were sized.
+    static constexpr int kMinimumCapacity = 1024;
 
     InfoLog();
 
-    // qv_glGetInfoLogARB(handle). Returns the length GL reports (0 when it
-    // writes none); text() is the empty string until a read writes it.
+    // qv_glGetObjectParameterivARB(handle, GL_OBJECT_INFO_LOG_LENGTH_ARB),
+    // then qv_glGetInfoLogARB(handle) into a buffer of that length. Returns
+    // the length GL reports (0 when it writes none); text() is the empty
+    // string until a read writes it.
     int read(unsigned int handle);
-    const char* text() const { return buffer_; }
+    const char* text() const { return buffer_.data(); }
 
 private:
-    char buffer_[kCapacity];
+    std::vector<char> buffer_;
 };
 
 }  // namespace qvGL

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,6 +101,94 @@ TEST(DebugChannelTest, DefaultSinkWritesToStandardErrorAndAnEmptySinkRestoresIt)
     channel.print("third\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "third\n");
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// A sink that notes whether it is destroyed while a print is still inside it.
+struct WatchedSink {
+    struct Watch {
+        std::atomic<int> inside{0};
+        std::atomic<bool> destroyedInside{false};
+        std::atomic<int> calls{0};
+    };
+    std::shared_ptr<Watch> watch = std::make_shared<Watch>();
+    WatchedSink() = default;
+    WatchedSink(const WatchedSink&) = default;
+    WatchedSink(WatchedSink&&) = default;
+    ~WatchedSink()
+    {
+        if (watch && watch->inside.load() > 0)
+            watch->destroyedInside = true;
+    }
+    void operator()(const char*) const
+    {
+        ++watch->inside;
+        ++watch->calls;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        --watch->inside;
+    }
+};
+
+// One thread prints while another replaces the sink and switches the channel
+// on and off: no sink may be destroyed under a print that is using it.
+TEST(DebugChannelTest, ConfiguredFromOneThreadWhilePrintingOnAnother)
+{
+    DebugChannel channel;
+    channel.enable();
+    std::vector<std::shared_ptr<WatchedSink::Watch>> watches;
+    {
+        WatchedSink first;
+        watches.push_back(first.watch);
+        channel.setSink(first);
+    }
+    std::atomic<bool> done{false};
+    std::thread printer([&] {
+        while (!done)
+            channel.print("message %d\n", 1);
+    });
+    for (int i = 0; i < 300; ++i) {
+        WatchedSink next;
+        watches.push_back(next.watch);
+        channel.setSink(std::move(next));
+        channel.enable(i % 7 != 0);
+        channel.enable(true);
+        std::this_thread::sleep_for(std::chrono::microseconds(30));
+    }
+    done = true;
+    printer.join();
+    channel.setSink({});
+
+    int calls = 0;
+    for (const auto& watch : watches) {
+        EXPECT_FALSE(watch->destroyedInside) << "a sink was destroyed while in use";
+        calls += watch->calls;
+    }
+    EXPECT_GT(calls, 0);
+}
+
+// The library's callers print in the middle of GL work: an exception from the
+// application's sink must not unwind through them.
+TEST(DebugChannelTest, SinkThatThrowsIsCaughtAndReportedOnce)
+{
+    DebugChannel channel;
+    channel.enable();
+    int calls = 0;
+    channel.setSink([&calls](const char*) {
+        ++calls;
+        throw std::runtime_error("sink out of order");
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(channel.print("first\n"));
+    EXPECT_NO_THROW(channel.print("second\n"));
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls, 2) << "the sink stays in place";
+    EXPECT_EQ(report,
+              "qvGL: the debug channel's sink threw (sink out of order); the exception was caught, "
+              "and the text is lost; this is reported once\n");
+
+    channel.setSink([](const char*) { throw 42; });
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(channel.print("third\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "once per process";
 }
 
 } // namespace

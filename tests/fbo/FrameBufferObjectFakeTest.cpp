@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,23 @@ TEST_F(FrameBufferObjectFakeTest, RefusedTypeBitsMakeNoGLCall) {
         EXPECT_FALSE(target.resize(16, 16));
         EXPECT_EQ(callNames(), Names{});
     }
+}
+
+TEST_F(FrameBufferObjectFakeTest, SizeOutsideOneToTheMaximumMakesNoGLCall) {
+    const int sizes[][2] = {{0, 8}, {8, -1}, {4097, 8}, {8, 4097}, {INT_MAX, 8}, {INT_MIN, INT_MAX}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        FBO target(FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_TEXTURE, size[0], size[1], false, true);
+        ChannelCapture capture;
+        fakegl::clearRecords();
+        EXPECT_FALSE(target.init());
+        EXPECT_FALSE(target.resize(size[1], size[0]));
+        EXPECT_EQ(callNames(), Names{});
+        EXPECT_EQ(capture.text(),
+                  "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\nGL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n");
+    }
+    FBO largest(FBO::COLOR_TEXTURE, 4096, 4096, false, false);
+    EXPECT_TRUE(largest.init()) << "the maximum itself is taken";
 }
 
 TEST_F(FrameBufferObjectFakeTest, EveryIncompleteStatusIsReportedByItsName) {

@@ -1,12 +1,14 @@
 // FrameBufferObject on a real Mesa context. The program runs in three
 // processes: Mesa's default context (multisample textures), GL 3.0 without
 // GL_ARB_texture_multisample (multisample render buffers resolved by blits),
-// and GL 2.1 without multisample frame buffers. The tests of a multisample
+// and GL 2.1 with only the EXT frame buffer objects and no multisample frame
+// buffers. The tests of a multisample
 // mode that the process lacks skip; the others run in all three.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -474,6 +476,27 @@ TEST_F(FrameBufferObjectGLTest, DepthStencilBorrowerGetsItsOwnDepthBackWhenTheDr
                         "GL_FRAMEBUFFER_UNSUPPORTED_EXT\n");
 }
 
+// The reports come in the middle of the work: a sink that throws must not
+// cut it short (init left bound, a failed borrow not put back).
+TEST_F(FrameBufferObjectGLTest, ThrowingSinkCutsNothingShort) {
+    FBO empty;
+    FBO lender(FBO::COLOR_TEXTURE | FBO::DEPTH_RB, 16, 16, false, false);
+    FBO borrower(FBO::COLOR_TEXTURE | FBO::DEPTH_STENCIL_RB, 16, 16, false, false);
+    ASSERT_TRUE(lender.init());
+    ASSERT_TRUE(borrower.init());
+    const TargetObjects before = objectsOf(borrower);
+    ThrowingSink sink;
+
+    EXPECT_FALSE(empty.init());
+    EXPECT_EQ(boundFramebuffer(), 0u) << "init unbinds after its report";
+    EXPECT_FALSE(borrower.attachSharedRenderBuffer(lender, 0, FBO::SHARED_DEPTH_RB));
+    EXPECT_EQ(boundFramebuffer(), 0u);
+    EXPECT_EQ(objectsOf(borrower).depth, before.depth) << "the borrower's own depth is put back";
+    EXPECT_EQ(sink.throws(), 2);
+    FBO constructed(FBO::COLOR_TEXTURE, 8, 8, false, false);
+    EXPECT_EQ(sink.throws(), 3) << "the constructor's report";
+}
+
 TEST_F(FrameBufferObjectGLTest, RefusedOrImpossibleBorrowChangesNothing) {
     struct Case {
         const char* name;
@@ -620,22 +643,25 @@ TEST_F(FrameBufferObjectGLTest, RefusedTypeBitsCreateNothing) {
     }
 }
 
-TEST_F(FrameBufferObjectGLTest, BadSizeFailsWithTheDriversStatusAndLeaksNothing) {
+// Sizes the driver cannot take are refused before any GL call (Mesa aborts
+// the process on 2^25 and above), with the status the driver would give.
+TEST_F(FrameBufferObjectGLTest, BadSizeFailsWithTheDriversStatusAndMakesNothing) {
     const int maxSize = integer(GL_MAX_RENDERBUFFER_SIZE_EXT);
     struct Case {
         const char* name;
         int width;
         int height;
-        const char* message;
-        bool glError;  // the storage calls raise GL_INVALID_VALUE
     };
     const Case cases[] = {
-        {"zero", 0, 0, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", false},
-        {"zero width", 0, 16, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", false},
-        {"negative width", -4, 16, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
-        {"negative height", 16, -4, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
-        {"wider than the maximum", maxSize + 1, 16, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
-        {"taller than the maximum", 16, maxSize + 1, "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n", true},
+        {"zero", 0, 0},
+        {"zero width", 0, 16},
+        {"negative width", -4, 16},
+        {"negative height", 16, -4},
+        {"wider than the maximum", maxSize + 1, 16},
+        {"taller than the maximum", 16, maxSize + 1},
+        {"2^25 wide", 1 << 25, 16},
+        {"INT_MAX tall", 16, INT_MAX},
+        {"INT_MIN by INT_MAX", INT_MIN, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -645,18 +671,18 @@ TEST_F(FrameBufferObjectGLTest, BadSizeFailsWithTheDriversStatusAndLeaksNothing)
         ChannelCapture capture;
 
         EXPECT_FALSE(target.resize(c.width, c.height));
-        EXPECT_EQ(capture.text(), c.message);
-        const std::vector<GLenum> errors = takeGLErrors();
-        EXPECT_EQ(errors, c.glError ? std::vector<GLenum>{GL_INVALID_VALUE} : std::vector<GLenum>{});
+        EXPECT_EQ(capture.text(), "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n");
+        EXPECT_EQ(takeGLErrors(), std::vector<GLenum>{});
         EXPECT_EQ(target.getWidth(), c.width);
         EXPECT_EQ(target.getHeight(), c.height);
         EXPECT_EQ(existing(good), kNone) << "resize released the good objects";
+        EXPECT_EQ(objectsOf(target).framebuffer, 0u) << "nothing made";
 
-        const TargetObjects bad = objectsOf(target);
-        EXPECT_EQ(named(bad).size(), 3u) << "frame buffer, colour texture and depth render buffer were made";
-        EXPECT_EQ(existing(bad), named(bad));
-        target.teardown();
-        EXPECT_EQ(existing(bad), kNone);
+        capture.clear();
+        EXPECT_FALSE(target.init());
+        EXPECT_EQ(capture.text(), "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n");
+        EXPECT_EQ(objectsOf(target).framebuffer, 0u);
+        EXPECT_EQ(takeGLErrors(), std::vector<GLenum>{});
     }
 }
 
@@ -784,6 +810,68 @@ TEST_F(FrameBufferObjectGLTest, ACopyTakenBeforeInitOwnsNothingMadeLater) {
     EXPECT_EQ(objectsOf(early).framebuffer, 0u);
     original.teardown();
     EXPECT_EQ(existing(objects), kNone) << "the early copy never named them, so the original was their only owner";
+}
+
+// Only the last copy unbinds: one going away must not send the original's
+// drawing to the window.
+TEST_F(FrameBufferObjectGLTest, ACopyGoingAwayLeavesTheEnabledOriginalBound) {
+    FBO original(FBO::COLOR_TEXTURE, 16, 16, false, false);
+    ASSERT_TRUE(original.init());
+    const TargetObjects objects = objectsOf(original);
+    original.enable();
+    {
+        FBO copy(original);
+        FBO assigned;
+        assigned = original;
+        assigned.teardown();
+    }
+    EXPECT_EQ(boundFramebuffer(), objects.framebuffer);
+    original.resetViewport();
+    clearTo(kGreen);
+    original.disable();
+    expectTexels(colourTexels(original), [](int, int) -> std::optional<Rgba> { return kGreen; });
+
+    auto last = std::make_unique<FBO>(original);
+    last->enable();
+    original.teardown();
+    EXPECT_EQ(boundFramebuffer(), objects.framebuffer) << "the copy still names it";
+    last.reset();
+    EXPECT_EQ(boundFramebuffer(), 0u) << "the last owner unbinds";
+    EXPECT_EQ(existing(objects), kNone);
+}
+
+// Names are numbers per context: deleting them with another context current
+// would delete that context's objects. They are left (and reported) instead.
+TEST_F(FrameBufferObjectGLTest, GoingAwayUnderAnotherContextLeavesBothContextsObjects) {
+    auto target = std::make_unique<FBO>(FBO::COLOR_TEXTURE | FBO::DEPTH_RB, 16, 16, false, false);
+    ASSERT_TRUE(target->init());
+    const TargetObjects objects = objectsOf(*target);
+    ASSERT_EQ(named(objects).size(), 3u);
+    target->enable();
+    {
+        HeadlessContext other(contextOptions());
+        ASSERT_TRUE(other.valid()) << other.error();
+        // Binding an unused name makes an object of that number here too.
+        qv_glBindTexture(GL_TEXTURE_2D, objects.color.name);
+        qv_glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, objects.depth.name);
+        qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, objects.framebuffer);
+        ASSERT_EQ(existing(objects), named(objects));
+        ChannelCapture capture;
+
+        target.reset();
+        EXPECT_EQ(existing(objects), named(objects)) << "this context's objects of the same numbers";
+        EXPECT_EQ(boundFramebuffer(), objects.framebuffer) << "this context's binding";
+        EXPECT_EQ(capture.text(), "GL objects abandoned: 3 names of another context left undeleted\n");
+        qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    }
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_EQ(existing(objects), named(objects)) << "abandoned, not deleted";
+    const GLuint texture = objects.color.name;
+    const GLuint renderbuffer = objects.depth.name;
+    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    qv_glDeleteTextures(1, &texture);
+    qv_glDeleteRenderbuffersEXT(1, &renderbuffer);
+    qv_glDeleteFramebuffersEXT(1, &objects.framebuffer);
 }
 
 // Mesa's default context: every texture attachment is a multisample texture.
@@ -968,6 +1056,44 @@ TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, ResolveOfTheDepthStencilT
     EXPECT_EQ(wrong, 0) << "depth resolved, stencil as it was";
 }
 
+// The resolve blits copy the whole target whatever scissor box or rasterizer
+// discard the caller has on, and put both back.
+TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, ResolveIgnoresTheCallersScissorAndDiscard) {
+    constexpr int kSize = 16;
+    struct Case {
+        const char* name;
+        bool scissor;
+        bool discard;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {"scissor box", true, false, kRed},
+        {"rasterizer discard", false, true, kGreen},
+        {"both", true, true, kBlue},
+    };
+    FBO target(FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 0, 0, false, true);
+    ASSERT_TRUE(target.resize(kSize, kSize));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.enable();
+        target.resetViewport();
+        clearTo(c.colour);
+        qv_glScissor(2, 3, 4, 5);
+        if (c.scissor) qv_glEnable(GL_SCISSOR_TEST);
+        if (c.discard) qv_glEnable(GL_RASTERIZER_DISCARD);
+        target.disable();
+
+        EXPECT_EQ(qv_glIsEnabled(GL_SCISSOR_TEST), c.scissor ? GL_TRUE : GL_FALSE);
+        EXPECT_EQ(qv_glIsEnabled(GL_RASTERIZER_DISCARD), c.discard ? GL_TRUE : GL_FALSE);
+        GLint box[4] = {};
+        qv_glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{2, 3, 4, 5}));
+        qv_glDisable(GL_SCISSOR_TEST);
+        qv_glDisable(GL_RASTERIZER_DISCARD);
+        expectTexels(colourTexels(target), [&](int, int) -> std::optional<Rgba> { return c.colour; });
+    }
+}
+
 TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, RenderBufferTypeFailsOnlyTheMultisampleSide) {
     for (int bit : {int(FBO::DEPTH_RB), int(FBO::STENCIL_RB), int(FBO::DEPTH_STENCIL_RB)}) {
         SCOPED_TRACE(bit);
@@ -1007,6 +1133,19 @@ TEST_F(FrameBufferObjectNoMultisampleGLTest, MultisampleRequestGivesAnOrdinaryTa
     expectSolidAwayFromTheDiagonal(image);
     EXPECT_EQ(blendedTexels(image), 0);
     EXPECT_EQ(target.getSamples(), 0);
+}
+
+// GL_MAX_SAMPLES_EXT is unknown here: asking for it would leave
+// GL_INVALID_ENUM for the application's next glGetError.
+TEST_F(FrameBufferObjectNoMultisampleGLTest, SampleBitsLeaveNoGLErrorBehind) {
+    FBO target(FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 0, 0, false, true);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "constructor";
+    target.setType(FBO::COLOR_TEXTURE | FBO::SAMPLES_8);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setType";
+    FBO plain;
+    plain.setType(FBO::COLOR_TEXTURE);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setType of a single-sample target";
+    ASSERT_TRUE(target.resize(8, 8));
 }
 
 }  // namespace

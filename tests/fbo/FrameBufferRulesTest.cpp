@@ -1,8 +1,9 @@
 // The render-target decisions that need no GL: completeness lines, sample
-// counts and which shared-depth bit is forgotten.
+// counts, which shared-depth bit is forgotten, and sizes refused.
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include <qvGL/fbo/FrameBufferObject.h>
@@ -111,6 +112,36 @@ TEST(FrameBufferRulesTest, RefusedBits) {
         EXPECT_EQ(FrameBufferRules::initRefuses(c.type), c.initRefuses);
         EXPECT_EQ(FrameBufferRules::multisampleRenderbuffersRefuse(c.type), c.multisampleRefuses);
     }
+}
+
+TEST(FrameBufferRulesTest, SizesOutsideOneToTheMaximumAreRefusedWhereStorageIsMade) {
+    struct Case {
+        const char* name;
+        int type;
+        int width;
+        int height;
+        int maxSize;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one by one", FBO::COLOR_TEXTURE, 1, 1, 16384, false},
+        {"the maximum", FBO::DEPTH_RB, 16384, 16384, 16384, false},
+        {"one past it", FBO::COLOR_TEXTURE, 16385, 16, 16384, true},
+        {"taller", FBO::STENCIL_RB, 16, 16385, 16384, true},
+        {"zero", FBO::DEPTH_TEXTURE, 0, 16, 16384, true},
+        {"negative", FBO::DEPTH_STENCIL_RB, 16, -1, 16384, true},
+        {"INT_MAX", FBO::DEPTH_STENCIL_TEXTURE, INT_MAX, 16, 16384, true},
+        {"INT_MIN", FBO::COLOR_TEXTURE, INT_MIN, 16, 16384, true},
+        {"no maximum known", FBO::COLOR_TEXTURE, 16, 16, 0, true},
+        {"nothing with storage", 0, 0, 0, 16384, false},
+        {"only state and sample bits", FBO::SHARED_DEPTH_RB | FBO::SAMPLES_4, INT_MAX, -1, 16384, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FrameBufferRules::sizeRefused(c.type, c.width, c.height, c.maxSize), c.refused);
+    }
+    EXPECT_STREQ(FrameBufferRules::statusMessage(FrameBufferRules::kRefusedSizeStatus),
+                 "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n");
 }
 
 }  // namespace

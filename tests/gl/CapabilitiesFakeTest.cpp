@@ -1,10 +1,15 @@
-// What only the fake driver shows of capability detection: the three
-// queries of the first call and their order, a null extension string (as a
-// core context gives), and that nothing is asked again whatever changes.
+// What only the fake driver shows of capability detection: the queries of
+// the first call and their order, a null extension string, and that nothing
+// is asked again whatever changes. Built twice: with QVGL_TEST_CORE_PROFILE
+// the process's first call meets a core-profile context instead, whose names
+// come from glGetStringi and whose GL_EXTENSIONS is never asked for.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <qvGL/gl/Capabilities.h>
@@ -26,26 +31,39 @@ std::vector<bool> askAll() {
     return answers;
 }
 
+std::string hexCall(const char* name, std::uint64_t first) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s(0x%llx)", name, static_cast<unsigned long long>(first));
+    return text;
+}
+
+// Each call since the last clearRecords(): its name and first argument.
+std::vector<std::string> summary() {
+    std::vector<std::string> lines;
+    for (const Call& call : calls()) lines.push_back(hexCall(call.name.c_str(), call.args.at(0).bits));
+    return lines;
+}
+
+#ifndef QVGL_TEST_CORE_PROFILE
+
 using CapabilitiesFakeTest = FakeDriverTest;
 
 // One story, since the first call happens once per process.
-TEST_F(CapabilitiesFakeTest, FirstCallAsksThreeStringsInOrderAndNothingAfter) {
+TEST_F(CapabilitiesFakeTest, FirstCallAsksItsQueriesInOrderAndNothingAfter) {
     unsetenv("TOLVEN_ENABLE_CONDUIT");
     setCurrent(Binding::EGL, 1);
     setString(GL_EXTENSIONS, nullptr);
-    setString(GL_VERSION, "3.1.0 FakeGL");
+    setString(GL_VERSION, "3.0.0 FakeGL");
     setString(GL_VENDOR, "FakeGL");
 
     const std::vector<bool> first = askAll();
 
-    ASSERT_EQ(calls().size(), 3u) << "three queries, nothing else";
-    const GLenum order[] = {GL_EXTENSIONS, GL_VERSION, GL_VENDOR};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(calls()[i].name, "glGetString");
-        ASSERT_EQ(calls()[i].args.size(), 1u);
-        EXPECT_EQ(calls()[i].args[0].bits, order[i]) << "query " << i;
-    }
-    // GL 3.1 with no extension string: the version thresholds up to 3.0 only.
+    // The version first: it tells whether GL_EXTENSIONS may be asked for
+    // (not on a forward-compatible context, which the flags would tell).
+    EXPECT_EQ(summary(), (std::vector<std::string>{
+                             hexCall("glGetString", GL_VERSION), hexCall("glGetIntegerv", GL_CONTEXT_FLAGS),
+                             hexCall("glGetString", GL_EXTENSIONS), hexCall("glGetString", GL_VENDOR)}));
+    // GL 3.0 with no extension string: the version thresholds up to 3.0 only.
     std::vector<bool> expected(kCapabilityCount, false);
     for (GLExtension member : {qvGL::kMultitexture, qvGL::kTextureCubeMap, qvGL::kDepthTexture,
                                qvGL::kMultiDrawArrays, qvGL::kVertexBufferObject, qvGL::kShaderObjects,
@@ -53,7 +71,7 @@ TEST_F(CapabilitiesFakeTest, FirstCallAsksThreeStringsInOrderAndNothingAfter) {
         expected[member] = true;
     }
     EXPECT_EQ(first, expected);
-    EXPECT_EQ(qvGL::detail::getGLVersionCode(), 10);
+    EXPECT_EQ(qvGL::detail::getGLVersionCode(), 9);
 
     // Another driver's context with everything, a VMware vendor and the conduit.
     clearRecords();
@@ -65,12 +83,44 @@ TEST_F(CapabilitiesFakeTest, FirstCallAsksThreeStringsInOrderAndNothingAfter) {
     setenv("TOLVEN_ENABLE_CONDUIT", "1", 1);
 
     EXPECT_EQ(askAll(), first);
-    EXPECT_EQ(qvGL::detail::getGLVersionCode(), 10);
+    EXPECT_EQ(qvGL::detail::getGLVersionCode(), 9);
     EXPECT_FALSE(qvGL::detail::isVMwareRenderer());
     EXPECT_EQ(callCount("glGetString"), 0);
     EXPECT_TRUE(calls().empty()) << "the answers are read, never queried again";
     unsetenv("TOLVEN_ENABLE_CONDUIT");
 }
+
+#else
+
+class CapabilitiesFakeTest : public ResolvedDriverTest {
+protected:
+    void scriptDriver() override {
+        unsetenv("TOLVEN_ENABLE_CONDUIT");
+        setString(GL_EXTENSIONS, "GL_ARB_imaging");  // what a forbidden query would find
+        setString(GL_VERSION, "4.6.0 FakeGL");
+        setString(GL_VENDOR, "FakeGL");
+        setInteger(GL_CONTEXT_PROFILE_MASK, GL_CONTEXT_CORE_PROFILE_BIT);
+        setInteger(GL_NUM_EXTENSIONS, 2);
+        static const char kName[] = "GL_EXT_framebuffer_object";
+        ASSERT_TRUE(setResult("glGetStringi", reinterpret_cast<std::uintptr_t>(kName)));
+    }
+};
+
+TEST_F(CapabilitiesFakeTest, CoreProfileNamesComeFromTheListNeverTheString) {
+    const std::vector<bool> first = askAll();
+    EXPECT_EQ(summary(), (std::vector<std::string>{
+                             hexCall("glGetString", GL_VERSION), hexCall("glGetIntegerv", GL_CONTEXT_FLAGS),
+                             hexCall("glGetIntegerv", GL_CONTEXT_PROFILE_MASK),
+                             hexCall("glGetIntegerv", GL_NUM_EXTENSIONS), hexCall("glGetStringi", GL_EXTENSIONS),
+                             hexCall("glGetStringi", GL_EXTENSIONS), hexCall("glGetString", GL_VENDOR)}));
+    ASSERT_EQ(calls()[4].args[1], int32(0));
+    ASSERT_EQ(calls()[5].args[1], int32(1));
+    EXPECT_TRUE(first[qvGL::kFramebufferObject]) << "named by the list";
+    EXPECT_FALSE(first[qvGL::kBlendColor]) << "named only by the string, which was not asked for";
+    EXPECT_TRUE(first[qvGL::kTextureMultisample]) << "by the version";
+}
+
+#endif
 
 }  // namespace
 }  // namespace fakegl

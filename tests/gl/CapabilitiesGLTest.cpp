@@ -1,5 +1,6 @@
 // Capability answers on real Mesa contexts whose strings are shaped with
-// MESA_GL_VERSION_OVERRIDE, MESA_EXTENSION_OVERRIDE and force_gl_vendor.
+// MESA_GL_VERSION_OVERRIDE, MESA_EXTENSION_OVERRIDE and force_gl_vendor, and
+// on core-profile contexts, which have no GL_EXTENSIONS string.
 // The answers are fixed once per process, so each case is its own CTest
 // entry (Capabilities.cmake), named by QVGL_CAPS_CASE. Each case first checks
 // that Mesa reported the strings the case is about, then the answers.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
 #include <qvGL/gl/detail/CapabilityRules.h>
@@ -38,6 +40,9 @@ struct MesaCase {
     int versionCode;
     std::vector<GLExtension> answerTrue;
     std::vector<GLExtension> answerFalse;
+    bool coreProfile = false;
+    bool beforeInitialization = false;  // the first question comes before initializeExtensions()
+    bool threads = false;  // threads with their own contexts ask their first questions at once
 };
 
 std::vector<GLExtension> allMembersBut(std::vector<GLExtension> excluded) {
@@ -88,6 +93,24 @@ const std::vector<MesaCase>& mesaCases() {
         // A query with nothing current gets no strings: the harmless answer.
         {"no_context", nullptr, nullptr, {"GL_EXT_framebuffer_object"}, {}, Conduit::Any, true,
          1, {}, allMembersBut({})},
+        // The first questions of four threads at once: one works the answers out.
+        {"threads", nullptr, nullptr,
+         {"GL_EXT_framebuffer_object", "GL_EXT_framebuffer_blit", "GL_EXT_stencil_two_side", "GL_ARB_texture_rectangle",
+          "GL_EXT_blend_color"},
+         {"GL_FS_conduit"}, Conduit::Any, false,
+         14, allMembersBut({kFSConduit}), {kFSConduit}, false, false, true},
+        // Names that only the list gives there: GL_EXTENSIONS would raise GL_INVALID_ENUM.
+        {"core_profile", "4.5", nullptr,
+         {"GL_EXT_framebuffer_object", "GL_EXT_framebuffer_blit", "GL_ARB_texture_rectangle"},
+         {"ARB_imaging", "GL_EXT_blend_color", "GL_EXT_stencil_two_side", "GL_FS_conduit"}, Conduit::Any, false,
+         14, allMembersBut({kBlendColor, kStencilTwoSide, kFSConduit}), {kBlendColor, kStencilTwoSide, kFSConduit},
+         true},
+        // glGetStringi is not resolved yet: the version alone answers.
+        {"core_profile_before_initialization", "4.5", nullptr, {}, {}, Conduit::Any, false,
+         14, allMembersBut({kFramebufferObject, kFramebufferBlit, kTextureRectangle, kBlendColor, kStencilTwoSide,
+                            kFSConduit}),
+         {kFramebufferObject, kFramebufferBlit, kTextureRectangle, kBlendColor, kStencilTwoSide, kFSConduit}, true,
+         true},
     };
     return cases;
 }
@@ -106,6 +129,15 @@ std::string glString(GLenum name) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// The names a core context lists one by one, joined; empty before initialisation.
+std::string listedExtensions() {
+    std::string joined;
+    if (!isInitialized()) return joined;
+    for (GLint index = 0; index < integer(GL_NUM_EXTENSIONS); ++index)
+        joined += std::string(reinterpret_cast<const char*>(qv_glGetStringi(GL_EXTENSIONS, index))) + " ";
+    return joined;
+}
+
 using Answers = std::vector<bool>;
 
 Answers askAll() {
@@ -118,6 +150,17 @@ Answers askAll() {
 
 class CapabilitiesGLTest : public GLTest {
 protected:
+    ContextOptions contextOptions() const override {
+        ContextOptions options = GLTest::contextOptions();
+        const MesaCase* c = selectedCase();
+        options.coreProfile = c && c->coreProfile;
+        return options;
+    }
+    bool initializeEntryPoints() const override {
+        const MesaCase* c = selectedCase();
+        return !(c && c->beforeInitialization);
+    }
+
     void SetUp() override {
         GLTest::SetUp();
         if (IsSkipped()) return;
@@ -129,6 +172,7 @@ protected:
     // The first call of the process, made as the case wants it.
     const Answers& firstAnswers() {
         static const Answers answers = [this] {
+            if (case_->threads) return firstAnswersOfThreads();
             if (case_->firstCallWithoutContext) HeadlessContext::releaseCurrent();
             Answers first = askAll();
             EXPECT_TRUE(context().makeCurrent());
@@ -149,10 +193,24 @@ protected:
     const MesaCase* case_ = nullptr;
 
 private:
+    Answers firstAnswersOfThreads() {
+        constexpr int kThreads = 4;
+        std::vector<Answers> answers(kThreads);
+        onThreadsWithOwnContexts(kThreads, contextOptions(), [&](int index) {
+            answers[index] = askAll();
+            if (qv_glGetError() != GL_NO_ERROR) ADD_FAILURE() << "thread " << index << " was left a GL error";
+        });
+        for (int index = 1; index < kThreads; ++index) EXPECT_EQ(answers[index], answers[0]) << "thread " << index;
+        return answers[0];
+    }
+
     void checkPreconditions() {
         std::string version = glString(GL_VERSION);
         std::string vendor = glString(GL_VENDOR);
-        std::string extensions = glString(GL_EXTENSIONS);
+        std::string extensions = case_->coreProfile ? listedExtensions() : glString(GL_EXTENSIONS);
+        if (case_->coreProfile) {
+            ASSERT_EQ(integer(GL_CONTEXT_PROFILE_MASK), GL_CONTEXT_CORE_PROFILE_BIT) << "not a core context";
+        }
         if (case_->versionPrefix) {
             ASSERT_EQ(version.compare(0, std::strlen(case_->versionPrefix), case_->versionPrefix), 0)
                 << "Mesa reports GL_VERSION \"" << version << "\"; check the case's environment";

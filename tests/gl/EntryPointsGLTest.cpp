@@ -4,6 +4,9 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
+#include <vector>
+
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
@@ -42,6 +45,35 @@ TEST_F(EntryPointsGLTest, SlotEntryPointReachesTheDriverAfterInitialisation) {
     qv_glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     EXPECT_EQ(unit, GL_TEXTURE1);
     qv_glActiveTexture(GL_TEXTURE0);
+}
+
+// Threads that each start with a context of their own, all at once: calls
+// before initialisation (the empty-slot reports), initialisation itself, and
+// the slot and glFSInfo calls after it may all overlap. Under ThreadSanitizer
+// (scripts/test --tsan) this shows that the process-wide slot table, lookup
+// sources, flags and glFSInfo address are shared without races. It also runs
+// in a process of its own, where these are the process's first uses.
+TEST(EntryPointsThreadsGLTest, ThreadsWithTheirOwnContextsInitialiseAndCallAtOnce) {
+    if (defaultContextOptions().glx) GTEST_SKIP() << "the threads make EGL contexts; the EGL process runs this";
+    constexpr int kThreads = 4;
+    std::vector<GLint> units(kThreads, 0);
+    std::atomic<int> initialized{0};
+    onThreadsWithOwnContexts(kThreads, ContextOptions{}, [&](int index) {
+        if (!qvGL::isInitialized()) qv_glActiveTexture(GL_TEXTURE2);  // empty before anyone initialised: reported once
+        qvGL::initializeExtensions();
+        initialized += qvGL::isInitialized() ? 1 : 0;
+        glFSInfo(0);  // Mesa has none: the fallback, reported once
+        for (int i = 0; i < 100; ++i) {
+            qv_glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>((index + i) % 4));
+            qvGL::initializeExtensions();
+        }
+        qv_glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(index % 4));
+        qv_glGetIntegerv(GL_ACTIVE_TEXTURE, &units[index]);
+        qv_glActiveTexture(GL_TEXTURE0);
+    });
+    EXPECT_EQ(initialized.load(), kThreads);
+    for (int index = 0; index < kThreads; ++index)
+        EXPECT_EQ(units[index], static_cast<GLint>(GL_TEXTURE0 + index % 4)) << "each thread's own context";
 }
 
 }  // namespace

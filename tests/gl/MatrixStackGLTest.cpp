@@ -240,5 +240,39 @@ TEST_F(MatrixStackGLTest, RunawayPushesStopAtTheLimitWithOneReport) {
                                                            " levels; deeper pushes and their pops are ignored\n"});
 }
 
+// Threads that each start with a context of their own, all at once: one first
+// call fixes the home context, to one of theirs, and the others wait for it.
+// Alone in its process (MatrixStackGLTest.threads) these are the first calls;
+// after the tests above, every thread has a context other than the home one.
+TEST(MatrixStackThreadsGLTest, ThreadsWithTheirOwnContextsMakeTheirFirstCallsAtOnce) {
+    if (defaultContextOptions().glx) GTEST_SKIP() << "the threads make EGL contexts; the EGL process runs this";
+    constexpr int kThreads = 4;
+    const bool initializedBefore = stack().initialized();
+    std::vector<const void*> contexts(kThreads, nullptr);
+    std::vector<std::vector<GLint>> depths(kThreads);
+    onThreadsWithOwnContexts(kThreads, ContextOptions{}, [&](int index) {
+        contexts[index] = platform::currentContext();
+        qv_glMatrixMode(GL_MODELVIEW);
+        for (int i = 0; i < 3; ++i) {
+            qvGLPushMatrix();
+            depths[index].push_back(integer(GL_MODELVIEW_STACK_DEPTH));
+        }
+        for (int i = 0; i < 3; ++i) qvGLPopMatrix();
+        depths[index].push_back(integer(GL_MODELVIEW_STACK_DEPTH));
+        depths[index].push_back(static_cast<GLint>(qv_glGetError()));
+    });
+    ASSERT_TRUE(stack().initialized());
+    if (!initializedBefore) {
+        EXPECT_NE(std::find(contexts.begin(), contexts.end(), stack().homeContext()), contexts.end())
+            << "the home context is one of the threads'";
+        EXPECT_NE(stack().threshold(GL_MODELVIEW), -1);
+    }
+    EXPECT_EQ(stack().depth(GL_MODELVIEW), 1);
+    for (int index = 0; index < kThreads; ++index) {
+        // Below the driver's depth the deep stack and the plain one agree.
+        EXPECT_EQ(depths[index], (std::vector<GLint>{2, 3, 4, 1, GL_NO_ERROR})) << "thread " << index;
+    }
+}
+
 }  // namespace
 }  // namespace qvGL::test

@@ -26,14 +26,19 @@ TEST_F(ShaderFunctionsFakeTest, CreateReadsTheFreshLogBeforeCompilingAndUnwritte
 
     EXPECT_EQ(createShaderObject("s", "src", GL_VERTEX_SHADER_ARB), 0x33u);
 
-    EXPECT_THAT(callNames(), ElementsAre("glCreateShaderObjectARB", "glShaderSourceARB", "glGetInfoLogARB",
-                                         "glCompileShaderARB", "glGetObjectParameterivARB", "glGetInfoLogARB"));
+    // Each log read asks its length first; the fake tells none, so the buffer
+    // keeps its least size.
+    EXPECT_THAT(callNames(), ElementsAre("glCreateShaderObjectARB", "glShaderSourceARB", "glGetObjectParameterivARB",
+                                         "glGetInfoLogARB", "glCompileShaderARB", "glGetObjectParameterivARB",
+                                         "glGetObjectParameterivARB", "glGetInfoLogARB"));
     const auto& calls = fakegl::calls();
     EXPECT_EQ(calls[0].args[0], int32(GL_VERTEX_SHADER_ARB));
     EXPECT_EQ(calls[1].args[1], int32(1));
     EXPECT_EQ(calls[1].args[3], pointer(nullptr));
-    EXPECT_EQ(calls[2].args[1], int32(1024));
-    EXPECT_EQ(calls[4].args[1], int32(GL_OBJECT_COMPILE_STATUS_ARB));
+    EXPECT_EQ(calls[2].args[1], int32(GL_OBJECT_INFO_LOG_LENGTH_ARB));
+    EXPECT_EQ(calls[3].args[1], int32(1024));
+    EXPECT_EQ(calls[5].args[1], int32(GL_OBJECT_COMPILE_STATUS_ARB));
+    EXPECT_EQ(calls[6].args[1], int32(GL_OBJECT_INFO_LOG_LENGTH_ARB));
     EXPECT_THAT(capture.messages(),
                 ElementsAre("s infolog:\n\n", "s Compiled Failed\n", "Source:\nsrc\n", "s infolog:\n\n"));
 }
@@ -42,7 +47,8 @@ TEST_F(ShaderFunctionsFakeTest, LinkWithUnwrittenStatusReportsFailure) {
     ChannelCapture capture;
     linkProgram(0x44);
 
-    EXPECT_THAT(callNames(), ElementsAre("glLinkProgramARB", "glGetObjectParameterivARB", "glGetInfoLogARB"));
+    EXPECT_THAT(callNames(), ElementsAre("glLinkProgramARB", "glGetObjectParameterivARB", "glGetObjectParameterivARB",
+                                         "glGetInfoLogARB"));
     EXPECT_EQ(fakegl::calls()[1].args[1], int32(GL_OBJECT_LINK_STATUS_ARB));
     EXPECT_THAT(capture.messages(), ElementsAre("shader program link failed:\n\n"));
 }

@@ -62,6 +62,29 @@ TEST_F(ShaderFunctionsGLTest, FailedCompileReportsLogResultSourceAndLogInOrder) 
                                                 "tint%s%n infolog:\n" + log + "\n"));
 }
 
+TEST_F(ShaderFunctionsGLTest, LongLogArrivesWhole) {
+    const std::string source = sourceWithErrors(200);
+    ChannelCapture capture;
+    const unsigned int handle = createShaderObject("long", source.c_str(), GL_FRAGMENT_SHADER_ARB);
+    const std::string whole = infoLog(handle);
+    ASSERT_GT(whole.size(), 20000u);
+    EXPECT_THAT(capture.messages(), ElementsAre("long infolog:\n\n", "long Compiled Failed\n",
+                                                "Source:\n" + source + "\n", "long infolog:\n" + whole + "\n"));
+    qv_glDeleteObjectARB(handle);
+}
+
+// Its reports come between creating the shader and returning it: a sink
+// that throws must not lose the handle.
+TEST_F(ShaderFunctionsGLTest, ThrowingSinkStillGetsTheHandleBack) {
+    ThrowingSink sink;
+    unsigned int handle = 0;
+    EXPECT_NO_THROW(handle = createShaderObject("s", kPassingFragmentSource, GL_FRAGMENT_SHADER_ARB));
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(objectParameter(handle, GL_OBJECT_COMPILE_STATUS_ARB), 1) << "compiled all the same";
+    EXPECT_EQ(sink.throws(), 3);
+    qv_glDeleteObjectARB(handle);
+}
+
 TEST_F(ShaderFunctionsGLTest, PassedCompileReportsLogResultAndLog) {
     ChannelCapture capture;
     const unsigned int handle = keep(createShaderObject("plain", kPassingVertexSource, GL_VERTEX_SHADER_ARB));

@@ -38,7 +38,7 @@ TEST_F(ShaderObjectFakeTest, InfoLogIsReadOnlyWhileTheChannelIsEnabled) {
         shader->compile(source, "v");
 
         std::vector<std::string> expected{"glShaderSourceARB", "glCompileShaderARB", "glGetObjectParameterivARB"};
-        if (enabled) expected.push_back("glGetInfoLogARB");
+        if (enabled) expected.insert(expected.end(), {"glGetObjectParameterivARB", "glGetInfoLogARB"});
         ASSERT_EQ(callNames(), expected);
         const auto& calls = fakegl::calls();
         // One string, no lengths: GL reads it up to its terminator.
@@ -48,7 +48,9 @@ TEST_F(ShaderObjectFakeTest, InfoLogIsReadOnlyWhileTheChannelIsEnabled) {
         EXPECT_EQ(calls[2].args[1], int32(GL_OBJECT_COMPILE_STATUS_ARB));
         if (enabled) {
             EXPECT_EQ(calls[3].args[0], int32(kHandle));
-            EXPECT_EQ(calls[3].args[1], int32(1024));
+            EXPECT_EQ(calls[3].args[1], int32(GL_OBJECT_INFO_LOG_LENGTH_ARB));
+            EXPECT_EQ(calls[4].args[0], int32(kHandle));
+            EXPECT_EQ(calls[4].args[1], int32(1024)) << "the least size: the fake tells no length";
         }
     }
 }

@@ -75,20 +75,18 @@ TEST_F(ShaderObjectGLTest, CompileReturnsTheOutcomeOfThisCompile) {
     EXPECT_TRUE(shader->compiled);
 }
 
-TEST_F(ShaderObjectGLTest, LongLogIsCutToTheBuffer) {
-    std::string source = "void main() {\n";
-    for (int i = 0; i < 60; ++i) source += "  undeclared" + std::to_string(i) + " = 1.0;\n";
-    source += "}\n";
+TEST_F(ShaderObjectGLTest, LongLogArrivesWhole) {
+    const std::string source = sourceWithErrors(200);
     Shader shader = new ShaderObject(ShaderObject::FRAGMENT_SHADER);
     ChannelCapture capture;
 
     ASSERT_FALSE(shader->compile(source.c_str(), "long"));
 
-    std::vector<char> whole(static_cast<size_t>(objectParameter(shader->handle, GL_OBJECT_INFO_LOG_LENGTH_ARB)) + 1);
-    qv_glGetInfoLogARB(shader->handle, static_cast<GLsizei>(whole.size()), nullptr, whole.data());
-    ASSERT_GT(std::string(whole.data()).size(), 1023u) << "the log must outgrow the buffer";
+    const std::string whole = infoLog(shader->handle);
+    ASSERT_GT(whole.size(), 20000u);
     ASSERT_EQ(capture.messages().size(), 3u);
-    EXPECT_EQ(capture.messages()[2], std::string(whole.data(), 1023) + "\n");
+    EXPECT_EQ(capture.messages()[2], whole + "\n");
+    EXPECT_NE(capture.messages()[2].find("undeclared199"), std::string::npos) << "the last error is named";
 }
 
 TEST_F(ShaderObjectGLTest, MissingSourceFailsToCompileWithoutGLError) {
@@ -172,6 +170,30 @@ TEST_F(ShaderObjectGLTest, AssignmentReleasesTheOldShaderObject) {
     target = nullptr;
     ASSERT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(objectExists(sharedHandle));
+}
+
+// Shader numbers are per context: the last copy going away with another
+// context current must not delete that context's shader of the same number.
+TEST_F(ShaderObjectGLTest, GoingAwayUnderAnotherContextLeavesBothContextsShaders) {
+    Shader shader = new ShaderObject(ShaderObject::VERTEX_SHADER);
+    const unsigned int handle = shader->handle;
+    ASSERT_NE(handle, 0u);
+    {
+        HeadlessContext other(contextOptions());
+        ASSERT_TRUE(other.valid()) << other.error();
+        const std::vector<unsigned int> theirs =
+            createUpTo(handle, [] { return qv_glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB); });
+        ASSERT_EQ(theirs.back(), handle);
+        ChannelCapture capture;
+
+        shader = nullptr;
+        EXPECT_TRUE(objectExists(handle)) << "this context's shader of the same number";
+        EXPECT_EQ(capture.text(), "GL objects abandoned: 1 names of another context left undeleted\n");
+        for (unsigned int name : theirs) qv_glDeleteObjectARB(name);
+    }
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_TRUE(objectExists(handle)) << "abandoned, not deleted";
+    qv_glDeleteObjectARB(handle);
 }
 
 }  // namespace

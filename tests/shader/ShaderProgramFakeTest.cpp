@@ -133,6 +133,14 @@ TEST_F(ShaderProgramFakeTest, EachSetUniformLooksUpThenMakesItsOneCall) {
     }
 }
 
+TEST_F(ShaderProgramFakeTest, NullValuesMakeNoGLCall) {
+    for (int components = 0; components <= 5; ++components) {
+        program_->setUniform(kName, static_cast<int*>(nullptr), components, 1);
+        program_->setUniform(kName, static_cast<float*>(nullptr), components, 1);
+    }
+    EXPECT_THAT(callNames(), IsEmpty());
+}
+
 TEST_F(ShaderProgramFakeTest, LocationIsLookedUpAtEveryCall) {
     program_->setUniform(kName, 1);
     program_->setUniform(kName, 2);
@@ -163,12 +171,13 @@ TEST_F(ShaderProgramFakeTest, LogIsReadOnlyWhileTheChannelIsEnabled) {
             EXPECT_FALSE(c.run(*program_));
 
             std::vector<std::string> expected{c.driverFunction, "glGetObjectParameterivARB"};
-            if (enabled) expected.push_back("glGetInfoLogARB");
+            if (enabled) expected.insert(expected.end(), {"glGetObjectParameterivARB", "glGetInfoLogARB"});
             ASSERT_EQ(callNames(), expected);
             EXPECT_EQ(fakegl::calls()[1].args[1], int32(c.status));
             if (enabled) {
-                EXPECT_THAT(fakegl::calls()[2].args[0], int32(kProgram));
-                EXPECT_THAT(fakegl::calls()[2].args[1], int32(1024));
+                EXPECT_THAT(fakegl::calls()[2].args[1], int32(GL_OBJECT_INFO_LOG_LENGTH_ARB));
+                EXPECT_THAT(fakegl::calls()[3].args[0], int32(kProgram));
+                EXPECT_THAT(fakegl::calls()[3].args[1], int32(1024));
                 EXPECT_THAT(capture.messages(), ElementsAre(c.message)) << "an empty log is not printed";
             } else {
                 EXPECT_THAT(capture.messages(), IsEmpty());

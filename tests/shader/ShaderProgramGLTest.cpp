@@ -244,6 +244,30 @@ TEST_F(ShaderProgramGLTest, UnknownNamesAndComponentCountsSetNothingAndSayNothin
     program->disable();
 }
 
+// A null value pointer would be read by the driver: nothing is set instead.
+TEST_F(ShaderProgramGLTest, NullValuesSetNothingAndSayNothing) {
+    Program program = linked(kPassingVertexSource, kAllUniformsFragmentSource);
+    program->enable();
+    int intValues[] = {1, 2, 3, 4};
+    float floatValues[] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f};
+    program->setUniform("ia2", intValues, 2, 2);
+    program->setUniform("fa3", floatValues, 3, 2);
+    ChannelCapture capture;
+
+    for (int components = 1; components <= 4; ++components) {
+        program->setUniform("ia2", static_cast<int*>(nullptr), components, 2);
+        program->setUniform("fa3", static_cast<float*>(nullptr), components, 2);
+    }
+
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_THAT(capture.messages(), IsEmpty());
+    EXPECT_EQ(ints(*program, "ia2[0]", 2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ints(*program, "ia2[1]", 2), (std::vector<int>{3, 4}));
+    EXPECT_EQ(floats(*program, "fa3[0]", 3), (std::vector<float>{0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(floats(*program, "fa3[1]", 3), (std::vector<float>{3.5f, 4.5f, 5.5f}));
+    program->disable();
+}
+
 TEST_F(ShaderProgramGLTest, LinkReportsByNameOrAsUnnamed) {
     struct Case {
         const char* label;
@@ -391,6 +415,27 @@ TEST_F(ShaderProgramGLTest, AssignmentReleasesTheOldProgramObject) {
     target = nullptr;
     ASSERT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(objectExists(sharedHandle));
+}
+
+TEST_F(ShaderProgramGLTest, GoingAwayUnderAnotherContextLeavesBothContextsPrograms) {
+    Program program = new ShaderProgram;
+    const unsigned int handle = program->handle;
+    ASSERT_NE(handle, 0u);
+    {
+        HeadlessContext other(contextOptions());
+        ASSERT_TRUE(other.valid()) << other.error();
+        const std::vector<unsigned int> theirs = createUpTo(handle, [] { return qv_glCreateProgramObjectARB(); });
+        ASSERT_EQ(theirs.back(), handle);
+        ChannelCapture capture;
+
+        program = nullptr;
+        EXPECT_TRUE(objectExists(handle)) << "this context's program of the same number";
+        EXPECT_EQ(capture.text(), "GL objects abandoned: 1 names of another context left undeleted\n");
+        for (unsigned int name : theirs) qv_glDeleteObjectARB(name);
+    }
+    ASSERT_TRUE(context().makeCurrent());
+    EXPECT_TRUE(objectExists(handle)) << "abandoned, not deleted";
+    qv_glDeleteObjectARB(handle);
 }
 
 TEST_F(ShaderProgramGLTest, OrderIsByObjectsAloneCountFirst) {

@@ -4,7 +4,10 @@
 
 #include <qvGL/gl/entry_points.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace qvGL::test {
 
@@ -23,11 +26,29 @@ inline GLint objectParameter(unsigned int handle, GLenum pname) {
     return value;
 }
 
+// The whole log, however long.
 inline std::string infoLog(unsigned int handle) {
-    char buffer[1024] = "";
+    std::string buffer(static_cast<size_t>(std::max(objectParameter(handle, GL_OBJECT_INFO_LOG_LENGTH_ARB), 1)), '\0');
     GLsizei length = 0;
-    qv_glGetInfoLogARB(handle, sizeof buffer, &length, buffer);
-    return buffer;
+    qv_glGetInfoLogARB(handle, static_cast<GLsizei>(buffer.size()), &length, buffer.data());
+    return buffer.c_str();
+}
+
+// A fragment shader with `errors` undeclared names, undeclared0 onwards: its
+// log names each one, and 200 make it some 25,000 bytes long.
+inline std::string sourceWithErrors(int errors) {
+    std::string source = "void main() {\n";
+    for (int i = 0; i < errors; ++i) source += "  undeclared" + std::to_string(i) + " = 1.0;\n";
+    return source + "}\n";
+}
+
+// Makes objects with `create` in the current context until one is numbered
+// `handle` (a fresh context counts from 1); all made are returned, the last
+// being that one unless none was within 64 tries.
+inline std::vector<unsigned int> createUpTo(unsigned int handle, const std::function<unsigned int()>& create) {
+    std::vector<unsigned int> made;
+    while (made.size() < 64 && (made.empty() || made.back() < handle)) made.push_back(create());
+    return made;
 }
 
 // Sources shared by several tests; each fails or passes on Mesa as its name says.

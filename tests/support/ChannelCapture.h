@@ -7,6 +7,7 @@
 
 #include <qvGL/gl/Diagnostics.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,30 @@ public:
 
 private:
     std::vector<std::string> messages_;
+};
+
+// For its life, the channel is enabled with a sink that throws at every
+// message, as a faulty application sink would; it counts the throws.
+class ThrowingSink {
+public:
+    ThrowingSink() {
+        debugChannel().setSink([this](const char*) {
+            ++throws_;
+            throw std::runtime_error("test sink");
+        });
+        debugChannel().enable();
+    }
+    ~ThrowingSink() {
+        debugChannel().enable(false);
+        debugChannel().setSink({});
+    }
+    ThrowingSink(const ThrowingSink&) = delete;
+    ThrowingSink& operator=(const ThrowingSink&) = delete;
+
+    int throws() const { return throws_; }
+
+private:
+    int throws_ = 0;
 };
 
 }  // namespace qvGL::test

@@ -1,7 +1,10 @@
 #include "GLTest.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <qvGL/gl/InitializeExtensions.h>
@@ -41,6 +44,31 @@ GLint integer(GLenum pname) {
     GLint value = -1;
     qv_glGetIntegerv(pname, &value);
     return value;
+}
+
+void onThreadsWithOwnContexts(int count, const ContextOptions& options, const std::function<void(int index)>& body) {
+    std::mutex creating;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int index = 0; index < count; ++index) {
+        threads.emplace_back([&, index] {
+            std::unique_ptr<HeadlessContext> context;
+            {
+                std::lock_guard<std::mutex> lock(creating);
+                context = std::make_unique<HeadlessContext>(options);
+            }
+            if (!context->valid()) ADD_FAILURE() << "thread " << index << ": " << context->error();
+            ++ready;
+            while (!go.load()) std::this_thread::yield();
+            if (context->valid()) body(index);
+            std::lock_guard<std::mutex> lock(creating);
+            context.reset();
+        });
+    }
+    while (ready.load() < count) std::this_thread::yield();
+    go = true;
+    for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace qvGL::test

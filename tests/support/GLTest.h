@@ -7,6 +7,7 @@
 
 #include <qvGL/gl/entry_points.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,5 +40,11 @@ std::vector<unsigned char> readPixels(int x, int y, int width, int height);
 
 // One integer of GL state; -1 when GL writes nothing, as for a pname it refuses.
 GLint integer(GLenum pname);
+
+// Runs body(index) on `count` threads, each with a context of its own current
+// (made one after another), released all at once so that their first calls
+// into the library race; returns when every thread is done. Fails the test if
+// a context cannot be made.
+void onThreadsWithOwnContexts(int count, const ContextOptions& options, const std::function<void(int index)>& body);
 
 }  // namespace qvGL::test

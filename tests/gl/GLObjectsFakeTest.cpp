@@ -1,0 +1,66 @@
+// What only the fake driver shows of GLObjects: the exact delete call for each
+// kind, in the order adopted, and no GL call at all from a holder that is not
+// the last, from an empty one, or under another context.
+
+#include <gtest/gtest.h>
+
+#include <qvGL/gl/GLObjects.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/ChannelCapture.h"
+#include "FakeDriverTest.h"
+
+namespace fakegl {
+namespace {
+
+using qvGL::GLObjectKind;
+using qvGL::GLObjects;
+using Names = std::vector<std::string>;
+
+using GLObjectsFakeTest = ResolvedDriverTest;
+
+TEST_F(GLObjectsFakeTest, EachKindGoesToItsDeleteCallInTheOrderAdopted) {
+    GLObjects objects;
+    objects.adopt(GLObjectKind::Framebuffer, 3);
+    objects.adopt(GLObjectKind::HandleARB, 7);
+    objects.adopt(GLObjectKind::Texture, 0);  // no object: ignored
+    objects.adopt(GLObjectKind::Texture, 5);
+    objects.adopt(GLObjectKind::Renderbuffer, 9);
+    GLObjects copy(objects);
+    copy.adopt(GLObjectKind::HandleARB, 11);  // shared with every holder
+    objects.release();
+    EXPECT_EQ(callNames(), Names{}) << "a copy still holds them";
+
+    copy.release();
+    EXPECT_EQ(callNames(), (Names{"glDeleteFramebuffersEXT", "glDeleteObjectARB", "glDeleteTextures",
+                                  "glDeleteRenderbuffersEXT", "glDeleteObjectARB"}));
+    const std::vector<Call>& deletes = calls();
+    ASSERT_EQ(deletes.size(), 5u);
+    for (int i : {0, 2, 3}) EXPECT_EQ(deletes[i].args[0], int32(1)) << "one name per call";
+    EXPECT_EQ(deletes[1].args[0], int32(7));
+    EXPECT_EQ(deletes[4].args[0], int32(11));
+}
+
+TEST_F(GLObjectsFakeTest, AnotherContextGetsNoCallAndOneReport) {
+    GLObjects objects;
+    objects.adopt(GLObjectKind::Texture, 1);
+    objects.adopt(GLObjectKind::Framebuffer, 1);
+    setCurrent(Binding::EGL, 2);
+    EXPECT_FALSE(objects.inCreatingContext());
+    clearRecords();
+    qvGL::test::ChannelCapture capture;
+    objects.release();
+    EXPECT_EQ(callNames(), Names{});
+    EXPECT_EQ(capture.messages(),
+              std::vector<std::string>{"GL objects abandoned: 2 names of another context left undeleted\n"});
+
+    GLObjects empty;
+    EXPECT_TRUE(empty.inCreatingContext());
+    empty.release();
+    EXPECT_EQ(capture.messages().size(), 1u) << "nothing held, nothing to report";
+}
+
+}  // namespace
+}  // namespace fakegl
