@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the built libraries into a scratch prefix, then builds consumers of
 # libqvGL and of libqvGL-headless with find_package(qvGL CONFIG) and with
-# pkg-config, and runs them.
+# pkg-config, and runs them: main.cpp without a context, headless.cpp a smoke
+# test of every public class on a headless context. Only the exported surface
+# is reachable from them, so a missing export fails their link.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")" && pwd)

@@ -42,6 +42,10 @@ int main() {
     qvString::CString text("layer");
     qvString::plusEqual(text, "s");
     check(std::string(text.asChar()) == "layers", "CString");
+    qvString::CString formatted;
+    formatted.format("%s %d", "layer", 2);
+    check(formatted.length() == 7 && formatted.compareNoCase("LAYER 2") == 0 && text.compareNoCase("layer") > 0,
+          "CString::format and compareNoCase");
 
     qv::vector<int> values;
     values.push_back(3);
