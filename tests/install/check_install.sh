@@ -29,7 +29,5 @@ if readelf -d "$libdir/libqvGL.so.1" | grep -q 'libEGL'; then echo "FAIL: libqvG
 readelf -d "$libdir/libqvGL-headless.so.1" | grep -q 'SONAME.*libqvGL-headless.so.1'
 
 # Internal headers stay out of the installed tree.
-for header in gl/detail shader/detail fbo/detail state/detail headless/detail; do
-  if [ -e "$scratch/prefix/include/qvGL/$header" ]; then echo "FAIL: $header installed"; exit 1; fi
-done
+if [ -n "$(find "$scratch/prefix/include" -path '*/detail*')" ]; then echo "FAIL: a detail/ header is installed"; exit 1; fi
 echo "1 passed, 0 failed"
