@@ -5,11 +5,16 @@
 #include <qvGL/gl/DeepMatrixStack.h>
 #include <qvGL/gl/entry_points.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "PngFile.h"
 #include "Solids.h"
+#include "StandardError.h"
 
 namespace demo {
 
@@ -18,6 +23,10 @@ namespace {
 using qvGL::FrameBufferObject;
 
 constexpr int kSpiralLevels = 48;
+constexpr int kRedrawPasses = 5;  // timed passes of the composite into GL_BACK
+constexpr int kMarkerFrames = 8;
+constexpr int kMarkerSize = 36;  // pixels a side
+constexpr int kTrailDotSize = 8;
 
 // Layer i on texture unit i; the composite covers the whole destination.
 class FullFramePolicy : public qvGL::LayerCompositionPolicy {
@@ -73,6 +82,84 @@ void spiral(int level) {
     qvGLPopMatrix();
     spiral(level + 1);
     qvGLPopMatrix();
+}
+
+// TOLVEN_DEBUG present for the life of the object; whatever the environment
+// held before is put back afterwards.
+class DebugSwitchOn {
+public:
+    DebugSwitchOn() {
+        if (const char* value = std::getenv("TOLVEN_DEBUG")) {
+            wasSet_ = true;
+            previous_ = value;
+        }
+        setenv("TOLVEN_DEBUG", "1", 1);
+    }
+    ~DebugSwitchOn() {
+        if (wasSet_) {
+            setenv("TOLVEN_DEBUG", previous_.c_str(), 1);
+        } else {
+            unsetenv("TOLVEN_DEBUG");
+        }
+    }
+    DebugSwitchOn(const DebugSwitchOn&) = delete;
+    DebugSwitchOn& operator=(const DebugSwitchOn&) = delete;
+
+private:
+    bool wasSet_ = false;
+    std::string previous_;
+};
+
+// The capsules' frame lines ("Starting ...", "Finished ...", the closing
+// empty line) around the lines that name a difference.
+bool isFrameLine(const std::string& line) {
+    return line.empty() || line.rfind("Starting ", 0) == 0 || line.rfind("Finished ", 0) == 0;
+}
+
+// Milliseconds `work` takes, GL work included.
+template <typename Work>
+double timed(Work work) {
+    qv_glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    qv_glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The store and readWindow work on the window's back buffer.
+void bindWindow() { qv_glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+// Window coordinates, y up, one unit a pixel, on frame buffer 0.
+void windowProjection(const Demo& demo) {
+    qv_glViewport(0, 0, demo.width, demo.height);
+    qv_glMatrixMode(GL_PROJECTION);
+    qv_glLoadIdentity();
+    qv_glOrtho(0, demo.width, 0, demo.height, -1, 1);
+    qv_glMatrixMode(GL_MODELVIEW);
+    qv_glLoadIdentity();
+}
+
+void drawSquare(int x, int y, int size, float r, float g, float b) {
+    qv_glColor4f(r, g, b, 1);
+    qv_glBegin(GL_QUADS);
+    qv_glVertex2i(x, y);
+    qv_glVertex2i(x + size, y);
+    qv_glVertex2i(x + size, y + size);
+    qv_glVertex2i(x, y + size);
+    qv_glEnd();
+}
+
+// Where the marker's centre is in frame `frame`: an arc over the middle of the picture.
+void markerCentre(const Demo& demo, int frame, int& x, int& y) {
+    const float t = static_cast<float>(frame) / (kMarkerFrames - 1);
+    x = static_cast<int>((0.3f + 0.45f * t) * demo.width);
+    y = static_cast<int>((0.3f + 0.35f * std::sin(3.14159265f * t)) * demo.height);
 }
 
 }  // namespace
@@ -251,6 +338,27 @@ std::string composite(Demo& demo) {
                : "FBOCompositor, one pass";
 }
 
+std::string captureState(Demo& demo) {
+    DebugSwitchOn debug;
+    demo.capsule = std::make_unique<qvGL::StateCapsule>();  // reads GL_MAX_LIGHTS: the context is current
+    demo.capsule->captureState();
+    return "StateCapsule: basic, light, clip-plane, material, texture";
+}
+
+std::string compareState(Demo& demo) {
+    std::vector<std::string> lines;
+    {
+        DebugSwitchOn debug;
+        lines = linesWrittenToStandardError([&] { demo.capsule->compareToState(); });
+    }
+    for (const std::string& line : lines) {
+        if (!isFrameLine(line)) demo.details.push_back(line);
+    }
+    char account[96];
+    std::snprintf(account, sizeof account, "%zu values the pass left changed:", demo.details.size());
+    return account;
+}
+
 std::string readBack(Demo& demo) {
     demo.pixels.assign(static_cast<size_t>(demo.width) * demo.height * 4, 0);
     demo.destination->enable();
@@ -259,6 +367,87 @@ std::string readBack(Demo& demo) {
     demo.destination->disable();
     char account[64];
     std::snprintf(account, sizeof account, "%dx%d RGBA", demo.width, demo.height);
+    return account;
+}
+
+std::string drawToWindow(Demo& demo) {
+    bindWindow();
+    qv_glViewport(0, 0, demo.width, demo.height);
+    demo.compositor->setDestination(GL_BACK);
+    demo.compositor->compositeToTarget();  // the first pass into this buffer is not timed
+    std::vector<double> passes;
+    for (int i = 0; i < kRedrawPasses; ++i) passes.push_back(timed([&] { demo.compositor->compositeToTarget(); }));
+    demo.redrawMilliseconds = median(passes);
+    char account[96];
+    std::snprintf(account, sizeof account, "composite into GL_BACK of frame buffer 0, %.2f ms a pass",
+                  demo.redrawMilliseconds);
+    return account;
+}
+
+std::string grabWindow(Demo& demo) {
+    bindWindow();
+    demo.store = std::make_unique<qvGL::DrawBackingStore>(GL_BACK, demo.width, demo.height);
+    demo.store->regrab();
+    char account[96];
+    std::snprintf(account, sizeof account, "DrawBackingStore of GL_BACK, %dx%d, regrab()", demo.width, demo.height);
+    return account;
+}
+
+std::string moveMarker(Demo& demo) {
+    bindWindow();
+    qvGL::DrawBackingStore& store = *demo.store;
+    std::vector<double> restores;
+    std::vector<double> regrabs;
+    for (int frame = 0; frame < kMarkerFrames; ++frame) {
+        restores.push_back(timed([&] { store.draw(); }));  // the picture without the last marker
+        // A store operation may leave GL_TEXTURE_2D on with its texture bound.
+        qv_glDisable(GL_TEXTURE_2D);
+        windowProjection(demo);
+        int x = 0;
+        int y = 0;
+        if (frame > 0) {
+            // The dot left where the marker was joins the picture.
+            markerCentre(demo, frame - 1, x, y);
+            const int dotX = x - kTrailDotSize / 2;
+            const int dotY = y - kTrailDotSize / 2;
+            drawSquare(dotX, dotY, kTrailDotSize, 0.95f, 0.9f, 0.7f);
+            regrabs.push_back(timed([&] { store.subAreaRegrab(dotX, dotY, kTrailDotSize, kTrailDotSize); }));
+            qv_glDisable(GL_TEXTURE_2D);
+        }
+        markerCentre(demo, frame, x, y);
+        const int half = kMarkerSize / 2;
+        drawSquare(x - half, y - half, kMarkerSize, 0.1f, 0.1f, 0.12f);
+        drawSquare(x - half + 4, y - half + 4, kMarkerSize - 8, 1.0f, 0.55f, 0.1f);
+    }
+    qv_glColor4f(1, 1, 1, 1);
+    char account[112];
+    std::snprintf(account, sizeof account, "%d frames: restore %.2f vs redraw %.2f ms; regrab %.2f ms",
+                  kMarkerFrames, median(restores), demo.redrawMilliseconds, median(regrabs));
+    return account;
+}
+
+std::string readWindow(Demo& demo) {
+    std::vector<std::uint8_t> frame(static_cast<size_t>(demo.width) * demo.height * 4, 0);
+    bindWindow();
+    qv_glReadBuffer(GL_BACK);
+    qv_glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    qv_glReadPixels(0, 0, demo.width, demo.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    // The store put the composite back exactly each frame: only the marker and
+    // the trail's dots (which never overlap it) differ from the composite.
+    int changed = 0;
+    for (size_t i = 0; i < frame.size(); i += 4) {
+        if (frame[i] != demo.pixels[i] || frame[i + 1] != demo.pixels[i + 1] || frame[i + 2] != demo.pixels[i + 2])
+            ++changed;
+    }
+    demo.pixels.swap(frame);
+    const int expected = kMarkerSize * kMarkerSize + (kMarkerFrames - 1) * kTrailDotSize * kTrailDotSize;
+    char account[96];
+    if (changed != expected) {
+        std::snprintf(account, sizeof account, "%d pixels differ from the composite, not %d (marker and trail)",
+                      changed, expected);
+        return fail(demo, account);
+    }
+    std::snprintf(account, sizeof account, "GL_BACK; %d pixels differ: the marker and its trail", changed);
     return account;
 }
 
