@@ -21,18 +21,23 @@ namespace qvGL {
 // scissor test and blending, the unpack alignment, the matrix mode, and the
 // active texture unit with, on it, GL_TEXTURE_1D, _2D and _3D on or off as
 // they were (each that was on bound to its texture again, with the texture
-// environment mode it had). What stays changed afterwards:
+// environment mode it had). The store's settings are made on GL_TEXTURE0,
+// and only what was saved from the active unit is put back, so afterwards:
 // - glDrawBuffer and glReadBuffer both name the store's colour buffer;
-// - GL_TEXTURE0 has the store's texture bound to GL_TEXTURE_2D, with linear
-//   filters and GL_CLAMP wrapping; its environment mode stays GL_REPLACE
-//   unless a target was on there before; GL_TEXTURE_2D stays on there when
-//   another unit was active before.
+// - the store's texture keeps linear filters and GL_CLAMP wrapping;
+// - when another unit was active before, GL_TEXTURE0 keeps GL_TEXTURE_2D on
+//   with the store's texture bound, and GL_REPLACE, whatever it had before;
+// - when GL_TEXTURE0 was active before, the store's texture stays bound to
+//   its GL_TEXTURE_2D unless GL_TEXTURE_2D was on (the texture bound before
+//   is then bound again), and its environment mode stays GL_REPLACE unless
+//   one of GL_TEXTURE_1D, _2D and _3D was on.
 // The state saved lives in one record for the whole process: operations of
 // any stores run one at a time on the GL thread and never nest (no store
 // operation between another's capture and restore). The colour buffer is one
 // of the frame buffer bound at each operation (GL_BACK or GL_FRONT of frame
-// buffer 0, the window). GL_TEXTURE_3D left on on GL_TEXTURE0 would take
-// precedence over the store's texture in draw(): switch it off first.
+// buffer 0, the window). GL_TEXTURE_3D (or GL_TEXTURE_CUBE_MAP) left on on
+// GL_TEXTURE0 would take precedence over the store's texture in draw():
+// switch it off first.
 //
 // Copies: the texture belongs to the store and all its copies together. A
 // copy (construction or assignment) names the same texture and creates no GL
@@ -74,8 +79,8 @@ public:
     void restoreGLState();
 
     // Copies the whole rectangle into the texture and marks the store grabbed.
-    // No GL call while disabled, or while the store has a width or height of
-    // 0 or less (nothing to copy, and perhaps no texture yet).
+    // No GL call, and not grabbed, while disabled, or while the store has a
+    // width or height of 0 or less (nothing to copy, and perhaps no texture yet).
     void regrab();
     // Copies the current scissor box (GL_SCISSOR_BOX) to the same place in
     // the texture; a full regrab() instead while not yet grabbed. No GL call
@@ -84,8 +89,9 @@ public:
     void scissorRegrab();
     // Copies the rectangle, clamped to the store as clampGrabArea() does, to
     // the same place in the texture; a full regrab() instead while not yet
-    // grabbed. No GL call while disabled, for a width or height of 0 or less,
-    // or when nothing of the rectangle lies inside the store.
+    // grabbed, whatever the rectangle. No GL call while disabled; once
+    // grabbed, none either for a width or height of 0 or less, or when
+    // nothing of the rectangle lies inside the store.
     void subAreaRegrab(int x, int y, int width, int height);
 
     // The same size: nothing at all, the grabbed flag included. Another size:

@@ -202,6 +202,20 @@ TEST_F(DrawBackingStoreFakeTest, NothingToCopyMakesNoGLCall) {
     }
 }
 
+TEST_F(DrawBackingStoreFakeTest, AStoreWithAnEmptySideGrabsNothing) {
+    const int sizes[][2] = {{50, 0}, {0, 50}, {-3, 10}, {10, -3}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        Store store(GL_BACK, size[0], size[1]);
+        fakegl::clearRecords();
+        store.regrab();
+        store.scissorRegrab();
+        store.subAreaRegrab(0, 0, 10, 10);
+        EXPECT_EQ(callNames(), Names{});
+        EXPECT_FALSE(store.isGrabbed());
+    }
+}
+
 TEST_F(DrawBackingStoreFakeTest, AnEnabledStoreGrabsAgain) {
     Store store(GL_BACK, 100, 100);
     store.enable(false);

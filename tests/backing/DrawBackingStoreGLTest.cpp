@@ -378,25 +378,43 @@ private:
 };
 
 TEST_F(DrawBackingStoreUnitsGLTest, AnotherActiveUnitIsActiveAgainWithItsTexturing) {
+    // What the first unit had matters not: only the active unit is put back.
+    struct Case {
+        const char* name;
+        UnitState firstUnitBefore;
+        UnitState firstUnitAfter;  // with -1 for the store's texture
+    };
+    const Case cases[] = {
+        {"nothing on the first unit", {{false, false, false}, {0, 0, 0}, GL_MODULATE},
+         {{false, true, false}, {0, -1, 0}, GL_REPLACE}},
+        {"2D on the first unit", {{false, true, false}, {0, texture(1), 0}, GL_DECAL},
+         {{false, true, false}, {0, -1, 0}, GL_REPLACE}},
+        {"1D and 3D on the first unit", {{true, false, true}, {texture(0), 0, texture(2)}, GL_ADD},
+         {{true, true, true}, {texture(0), -1, texture(2)}, GL_REPLACE}},
+    };
     for (const Operation& op : kOperations) {
-        SCOPED_TRACE(op.name);
-        Store saved(buffer(), 64, 64);
-        saved.regrab();
-        const UnitState unit1{{false, true, false}, {0, texture(1), 0}, GL_ADD};
-        setUnitState(GL_TEXTURE0, {{false, false, false}, {0, 0, 0}, GL_MODULATE});
-        setUnitState(GL_TEXTURE1, unit1);
-        qv_glActiveTexture(GL_TEXTURE1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(op.name) + ", " + c.name);
+            Store saved(buffer(), 64, 64);
+            saved.regrab();
+            const UnitState unit1{{false, true, false}, {0, texture(1), 0}, GL_ADD};
+            setUnitState(GL_TEXTURE0, c.firstUnitBefore);
+            setUnitState(GL_TEXTURE1, unit1);
+            qv_glActiveTexture(GL_TEXTURE1);
 
-        ASSERT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setting up";
-        op.run(saved);
-        ASSERT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the operation";
+            ASSERT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setting up";
+            op.run(saved);
+            ASSERT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the operation";
 
-        EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
-        EXPECT_EQ(unitState(GL_TEXTURE1), unit1);
-        const GLint storeTexture = static_cast<GLint>(saved.textureName());
-        EXPECT_EQ(unitState(GL_TEXTURE0), (UnitState{{false, true, false}, {0, storeTexture, 0}, GL_REPLACE}))
-            << "the store's settings stay on the first unit";
-        qv_glActiveTexture(GL_TEXTURE0);
+            EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+            EXPECT_EQ(unitState(GL_TEXTURE1), unit1);
+            UnitState expected = c.firstUnitAfter;
+            expected.bound[1] = static_cast<GLint>(saved.textureName());
+            EXPECT_EQ(unitState(GL_TEXTURE0), expected) << "the store's settings stay on the first unit";
+            setUnitState(GL_TEXTURE0, {{false, false, false}, {0, 0, 0}, GL_MODULATE});
+            setUnitState(GL_TEXTURE1, {{false, false, false}, {0, 0, 0}, GL_MODULATE});
+            qv_glActiveTexture(GL_TEXTURE0);
+        }
     }
 }
 
