@@ -102,6 +102,24 @@ TEST_F(MaterialStateCapsuleGLTest, oneChangeWritesOneLineWithoutAFrame) {
     }
 }
 
+TEST_F(MaterialStateCapsuleGLTest, severalChangesComeInComparisonOrderFaceByFace) {
+    MaterialStateCapsule capsule;
+    capsule.captureMaterialState();
+    // Set in GL's reading order, written emission before shininess.
+    const GLfloat ambient[] = {1, 0, 0, 1};
+    const GLfloat emission[] = {0, 1, 0, 1};
+    qv_glMaterialfv(GL_BACK, GL_AMBIENT, ambient);
+    qv_glMaterialf(GL_FRONT, GL_SHININESS, 8);
+    qv_glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    capsule.compareToMaterialState();
+    EXPECT_EQ(err_.text(),
+              "GL_FRONT Emisson Material Differs: Stored: (0.000000 0.000000 0.000000 1.000000) vs Current State "
+              "(0.000000 1.000000 0.000000 1.000000)\n"
+              "GL_FRONT Shininess Material Differs: Stored: 0.000000 vs Current State 8.000000\n"
+              "GL_BACK Ambient Material Differs: Stored: (0.200000 0.200000 0.200000 1.000000) vs Current State "
+              "(1.000000 0.000000 0.000000 1.000000)\n");
+}
+
 TEST_F(MaterialStateCapsuleGLTest, resetPutsBackBothFaces) {
     const GLfloat a[] = {0.1f, 0.2f, 0.3f, 0.4f};
     const GLfloat b[] = {0.5f, 0.6f, 0.7f, 0.8f};

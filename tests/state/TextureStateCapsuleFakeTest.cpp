@@ -19,6 +19,7 @@ namespace fakegl {
 namespace {
 
 using qvGL::TextureStateCapsule;
+using qvGL::TextureStateMiniStruct;
 using Names = std::vector<std::string>;
 using Values = std::vector<std::uint64_t>;
 using TextureStateCapsuleFakeTest = CapsuleFakeTest;
@@ -123,6 +124,44 @@ TEST_F(TextureStateCapsuleFakeTest, aComparisonReadsInsideAnAttributePushAndSwit
     EXPECT_EQ(calls().front().args, (std::vector<Argument>{int32(0xFFFFF)}));
     EXPECT_EQ(argumentOfEach("glActiveTexture", 0), unitSwitches(kMultitexture, 9));
     EXPECT_EQ(argumentOfEach("glGetTexEnvfv", 2).front(), pointer(capsule.current.envColor).bits);
+}
+
+// The comparison's own order, not the reading's: the environment colour
+// before the mode, per coordinate units 1 to 3 before unit 0, residency
+// before the border colour. The generation entries of units 1 to 3 count
+// only with the capability; the parameters of all four units always. The
+// fake answers no query, so the current record stays zero.
+TEST_F(TextureStateCapsuleFakeTest, aComparisonWritesItsLinesInItsOwnOrder) {
+    debug_.set("");
+    TextureStateCapsule capsule;
+    TextureStateMiniStruct& s = capsule.stored;
+    s.envColor[0] = 1;
+    s.envMode = GL_MODULATE;
+    s.genMode[0][0] = GL_EYE_LINEAR;
+    s.genMode[1][0] = GL_OBJECT_LINEAR;
+    s.eyePlane[0][1][1] = 1;
+    s.magFilter[0] = GL_LINEAR;
+    s.resident[1] = 1;
+    s.borderColor[1][3] = 1;
+    s.priority[3] = 0.5f;
+    capsule.compareToTextureState();
+    std::string expected =
+        "Starting Standard OpenGL1.1 glTexEnv(), glTexParameter() and glTexGen() Comparisons:\n"
+        "GL_TEXTURE_ENV_COLOR Differs: Stored: (1.000000 0.000000 0.000000 0.000000) vs Current State "
+        "(0.000000 0.000000 0.000000 0.000000)\n"
+        "GL_TEXTURE_ENV_MODE Differs: Stored: 8448 vs Current State 0\n";
+    if (kMultitexture) expected += "Unit 1: GL_S GL_TEXTURE_GEN_MODE Differs: Stored: 9217 vs Current State 0\n";
+    expected +=
+        "Unit 0: GL_S GL_TEXTURE_GEN_MODE Differs: Stored: 9216 vs Current State 0\n"
+        "Unit 0: GL_T GL_EYE_PLANE Differs: Stored: (0.000000 1.000000 0.000000 0.000000) vs Current State "
+        "(0.000000 0.000000 0.000000 0.000000)\n"
+        "Tex Unit 0: GL_TEXTURE_MAG_FILTER[i] Differs: Stored: 9729 vs Current State 0\n"
+        "Tex Unit 1: GL_TEXTURE_RESIDENT[i] Differs: Stored: 1 vs Current State 0\n"
+        "Tex Unit 1: GL_TEXTURE_BORDER_COLOR Differs: Stored: (0.000000 0.000000 0.000000 1.000000) vs Current "
+        "State (0.000000 0.000000 0.000000 0.000000)\n"
+        "Tex Unit 3: GL_TEXTURE_PRIORITY[i] Differs: Stored: 0.500000 vs Current State 0.000000\n"
+        "Finished Standard OpenGL1.1 glTexEnv(), glTexParameter() and glTexGen() Comparisons.\n";
+    EXPECT_EQ(err_.text(), expected);
 }
 
 TEST_F(TextureStateCapsuleFakeTest, aResetSetsEverythingButResidencyInReadingOrder) {
