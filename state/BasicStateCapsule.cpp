@@ -197,6 +197,13 @@ void restoreRasterPosition(const float* position, const BasicStateStruct& record
     qv_glWindowPos3f(position[0], position[1], z);
 }
 
+// A row with restoreAfter set is put back after the row of that state. The
+// raster position waits only for glWindowPos, whose z goes through the
+// depth range; glRasterPos4f is made at its own place.
+bool waitsForLaterRow(const FieldRow& row) {
+    return row.restoreAfter != 0 && (row.restore != Restore::kRasterPosition || hasWindowPos());
+}
+
 void resetUnits(BasicStateStruct& record);
 
 // One row's restore call with the stored values; unit is the block a unit
@@ -376,12 +383,11 @@ void BasicStateCapsule::printCurrentBasicState() {
 
 void BasicStateCapsule::resetBasicState() {
     if (!detail::debugSwitchSet()) return;
-    // A row with restoreAfter set waits for the row of that state.
     for (const FieldRow& row : kBasicRows) {
-        if (row.restoreAfter != 0) continue;
+        if (waitsForLaterRow(row)) continue;
         restoreRow(row, stored, nullptr);
         for (const FieldRow* later : detail::kDeferredRows) {
-            if (later->restoreAfter == row.state) restoreRow(*later, stored, nullptr);
+            if (later->restoreAfter == row.state && waitsForLaterRow(*later)) restoreRow(*later, stored, nullptr);
         }
     }
 }

@@ -128,7 +128,8 @@ extern const FieldRow kBasicRows[kBasicRowCount];
 extern const FieldRow kUnitBlockRows[kUnitBlockRowCount];
 
 // The rows of kBasicRows with restoreAfter set: the stencil enable waits for
-// glStencilMask, the raster position for the depth range it is mapped through.
+// glStencilMask, the raster position (when glWindowPos sets it) for the depth
+// range it is mapped through.
 inline constexpr int kDeferredRowCount = 2;
 extern const FieldRow* const kDeferredRows[kDeferredRowCount];
 

@@ -373,10 +373,16 @@ TEST_F(BasicStateCapsuleFakeTest, readingAndResettingWithoutMultitextureSelectNo
     EXPECT_EQ(callCount("glActiveTexture") + callCount("glClientActiveTexture"), 0);
     EXPECT_EQ(callCount("glBindTexture"), 0) << "unit 0's flags are clear";
     EXPECT_EQ(callCount("glMultMatrixf"), 3);
-    // Before OpenGL 1.4 the raster position goes back as the table gives it.
+    // Before OpenGL 1.4 the raster position goes back as the table gives it,
+    // at its own place: after the current normal, before the depth state.
     EXPECT_EQ(callCount("glWindowPos3f"), 0);
     EXPECT_EQ(callAt("glRasterPos4f", f32(10).bits).args,
               (std::vector<Argument>{f32(10), f32(20), f32(0.5f), f32(2)}));
+    std::vector<Step> work = stepsWithoutProbes();
+    int raster = indexOf(work, {"glRasterPos4f", f32(10).bits});
+    ASSERT_GT(raster, 0);
+    EXPECT_EQ(work[raster - 1].name, "glNormal3f");
+    EXPECT_EQ(work[raster + 1], (Step{"glPixelTransferf", GL_DEPTH_BIAS}));
 }
 
 }  // namespace
