@@ -95,9 +95,10 @@ public:
     // matrix mode, frame buffer 0 bound after a destination, and on each
     // layer's unit: the layer's texture bound with clamped, nearest sampling,
     // GL_REPLACE, the identity texture matrix, texture generation and
-    // GL_TEXTURE_CUBE_MAP off, no texture-coordinate array (and the texture
-    // the unit held before with linear filters, from useTexture). The rest of
-    // the state (blending, depth test, viewport) stays as the caller set it. A program that failed to
+    // GL_TEXTURE_CUBE_MAP off (and the texture the unit held before with
+    // linear filters, from useTexture); the texture-coordinate array of the
+    // client-active unit is off. The rest of the state (blending, depth test,
+    // viewport) stays as the caller set it. A program that failed to
     // build draws the policy's geometry with fixed-function texturing and sets
     // no uniform. No layers: no GL call. More than three: no GL call and one
     // debug-channel line naming the count.
@@ -110,9 +111,9 @@ public:
     // replacing the colour (nearest texel, clamped). The attribute groups bring
     // back the enables, depth function, colour mask, blending, draw buffer,
     // viewport and texture state; after it no program is current, the matrix
-    // mode is GL_MODELVIEW, frame buffer 0 is bound after a destination, and
-    // layer 0's unit has the identity texture matrix and no texture-coordinate
-    // array. Multisample textures cannot be sampled by
+    // mode is GL_MODELVIEW, frame buffer 0 is bound after a destination,
+    // layer 0's unit has the identity texture matrix and the client-active
+    // unit no texture-coordinate array. Multisample textures cannot be sampled by
     // fixed-function texturing, so only the blit copies a multisampled layer.
     // No layers: no GL call.
     void compositeToTargetNoOp();
