@@ -40,11 +40,24 @@ class FrameBufferObject;
 // debug channel. On a context without shader objects no program is built
 // (one debug-channel line says so) and no shader-object entry point is called:
 // the passes run as with a program that failed to build.
+//
+// The multisample fragment text is handed to GL behind "#version 130" and
+// "#extension GL_ARB_texture_multisample : require": texelFetch is a GLSL
+// 1.30 function and the extension brings sampler2DMS; 1.30 keeps
+// gl_FragColor. Mesa would take the extension line alone, but the text would
+// then rest on a leniency of its compiler. On a GL whose GLSL is below 1.30
+// the multisample program therefore fails to compile.
+//
+// Multisample textures have no fixed-function enable and no sampler state:
+// for multisampled layers the passes leave out glEnable, glTexParameteri and
+// glDisable of GL_TEXTURE_2D_MULTISAMPLE, which GL would refuse (a refused
+// glDisable after the pass would leave its error behind).
 class QVGL_API FBOCompositor {
 public:
     // Draw buffer GL_BACK, no destination, no layers, the pass-through off;
     // the support flag (shader objects and frame buffer objects) and the blit
-    // flag from the capabilities; then builds the single-sample program.
+    // flag from the capabilities; then builds the single-sample program
+    // (GL calls as in compileShaderProgams; no binding changes).
     explicit FBOCompositor(qv::Reference<LayerCompositionPolicy> policy);
     // No GL call: the copy shares the policy, the layers, the destination and the program.
     FBOCompositor(const FBOCompositor& other);
@@ -65,11 +78,12 @@ public:
     // (GL_TEXTURE_2D for an empty list) and rebuilds the program: the
     // multisample variant for GL_TEXTURE_2D_MULTISAMPLE, else the single-sample
     // one. Returns true, also when the build fails (the program is then 0 and
-    // the reason is on the debug channel).
+    // the reason is on the debug channel). GL calls as in
+    // compileShaderProgams; no binding changes.
     bool setLayers(const qv::vector<FrameBufferObject*>& layers);
 
     // With the pass-through on, compositeToTarget of a single layer copies it
-    // (compositeToTargetNoOp) instead of running the program.
+    // (compositeToTargetNoOp) instead of running the program. No GL call.
     void setPassThrough(bool passThrough);
 
     // The program pass. With a destination: its enable() ... disable();
@@ -78,9 +92,13 @@ public:
     // unit the policy names (setupLayerTexture), the uniforms are set, the
     // policy draws, each unit's texture target is switched off again and
     // program 0 is made current. Leaves GL_TEXTURE0 active, GL_MODELVIEW the
-    // matrix mode, each layer's texture bound on its unit with clamped,
-    // nearest sampling and GL_REPLACE, and the rest of the state (blending,
-    // depth test, viewport) as the caller set it. A program that failed to
+    // matrix mode, frame buffer 0 bound after a destination, and on each
+    // layer's unit: the layer's texture bound with clamped, nearest sampling,
+    // GL_REPLACE, the identity texture matrix, texture generation and
+    // GL_TEXTURE_CUBE_MAP off (and the texture the unit held before with
+    // linear filters, from useTexture); the texture-coordinate array of the
+    // client-active unit is off. The rest of the state (blending, depth test,
+    // viewport) stays as the caller set it. A program that failed to
     // build draws the policy's geometry with fixed-function texturing and sets
     // no uniform. No layers: no GL call. More than three: no GL call and one
     // debug-channel line naming the count.
@@ -93,8 +111,9 @@ public:
     // replacing the colour (nearest texel, clamped). The attribute groups bring
     // back the enables, depth function, colour mask, blending, draw buffer,
     // viewport and texture state; after it no program is current, the matrix
-    // mode is GL_MODELVIEW, layer 0's unit has the identity texture matrix and
-    // no texture-coordinate array. Multisample textures cannot be sampled by
+    // mode is GL_MODELVIEW, frame buffer 0 is bound after a destination,
+    // layer 0's unit has the identity texture matrix and the client-active
+    // unit no texture-coordinate array. Multisample textures cannot be sampled by
     // fixed-function texturing, so only the blit copies a multisampled layer.
     // No layers: no GL call.
     void compositeToTargetNoOp();

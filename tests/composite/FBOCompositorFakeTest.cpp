@@ -1,8 +1,9 @@
 // FBOCompositor seen from the driver: the passes that make no GL call, the
-// exact order of the program pass, the link-failure report (which Mesa does
-// not produce with these texts), and, built with
+// exact order of the program build and of the program pass (with the uniform
+// names), the calls a multisample target must not get, the link-failure
+// report (which Mesa does not produce with these texts), and, built with
 // QVGL_TEST_NO_SHADER_OBJECTS, a context whose capabilities lack shader
-// objects and blits.
+// objects and blits, with the exact order of the fixed-function pass.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ protected:
         fakegl::setString(GL_EXTENSIONS, "GL_EXT_framebuffer_object GL_ARB_texture_non_power_of_two");
 #else
         fakegl::setString(GL_VERSION, "2.1 FakeGL");
-        fakegl::setString(GL_EXTENSIONS, "GL_EXT_framebuffer_object GL_EXT_framebuffer_blit");
+        fakegl::setString(GL_EXTENSIONS,
+                          "GL_EXT_framebuffer_object GL_EXT_framebuffer_blit GL_ARB_texture_multisample");
 #endif
         fakegl::setString(GL_VENDOR, "FakeGL");
         fakegl::setResult("glCreateShaderObjectARB", kShader);
@@ -68,6 +70,14 @@ protected:
 };
 
 #ifndef QVGL_TEST_NO_SHADER_OBJECTS
+
+// Collects the names the compositor looks uniforms up by, in order; the name
+// is the caller's string, alive while the call runs.
+void recordUniformNames(std::vector<std::string>& names) {
+    fakegl::onCall("glGetUniformLocationARB", [&names] {
+        names.emplace_back(reinterpret_cast<const char*>(fakegl::calls().back().args[1].bits));
+    });
+}
 
 fakegl::Argument float32(float value) {
     std::uint32_t bits = 0;
@@ -101,8 +111,12 @@ TEST_F(FBOCompositorFakeTest, TheProgramPassRunsItsStepsInOrder) {
     FBOCompositor compositor(new UnitPolicy);
     compositor.setLayers({&target});
     fakegl::clearRecords();
+    std::vector<std::string> uniforms;
+    recordUniformNames(uniforms);
     compositor.compositeToTarget();
 
+    EXPECT_THAT(uniforms, ElementsAre("nLayers", "Layer0", "layerSizes[0]", "layerSizes[1]", "layerSizes[2]",
+                                      "layerSizes[3]"));
     EXPECT_THAT(callNames(),
                 ElementsAreArray(std::vector<std::string>{
                     "glDrawBuffer", "glUseProgramObjectARB",
@@ -151,6 +165,90 @@ TEST_F(FBOCompositorFakeTest, TheProgramPassRunsItsStepsInOrder) {
     EXPECT_THAT(calls[37].args, ElementsAre(int32(GL_TEXTURE_2D)));
     EXPECT_THAT(calls[38].args, ElementsAre(int32(GL_TEXTURE0)));
     EXPECT_THAT(calls[39].args, ElementsAre(int32(0)));
+}
+
+// Multisample textures have no fixed-function enable or sampler state; a
+// refused glDisable would leave an error behind the pass.
+TEST_F(FBOCompositorFakeTest, MultisampledLayersGetNoFixedFunctionCallsAndTheSampleCount) {
+    FrameBufferObject target(FrameBufferObject::COLOR_TEXTURE | FrameBufferObject::SAMPLES_4, 8, 8, false, true);
+    ASSERT_EQ(target.getTextureTarget(), static_cast<unsigned int>(GL_TEXTURE_2D_MULTISAMPLE));
+    FBOCompositor compositor(new UnitPolicy);
+    compositor.setLayers({&target, &target});
+    fakegl::clearRecords();
+    std::vector<std::string> uniforms;
+    recordUniformNames(uniforms);
+    compositor.compositeToTarget();
+
+    EXPECT_THAT(uniforms, ElementsAre("nLayers", "Layer0", "Layer1", "samples"));
+    for (const fakegl::Call& call : fakegl::calls()) {
+        if (call.name == "glEnable" || call.name == "glDisable" || call.name == "glTexParameteri") {
+            EXPECT_FALSE(call.args[0] == int32(GL_TEXTURE_2D_MULTISAMPLE)) << call.name;
+        }
+    }
+    EXPECT_EQ(fakegl::callCount("glGetError"), 2) << "each layer's errors are still cleared";
+    EXPECT_EQ(fakegl::callCount("glUniform1fARB"), 0) << "no layer sizes";
+}
+
+// The shader-object calls of a build, each with the handles and enums that
+// tell the steps apart.
+std::vector<std::string> buildSteps() {
+    std::vector<std::string> steps;
+    for (const fakegl::Call& call : fakegl::calls()) {
+        const auto arg = [&call](size_t i) { return std::to_string(call.args[i].bits); };
+        if (call.name == "glCreateShaderObjectARB") {
+            steps.push_back("create shader " + arg(0));
+        } else if (call.name == "glGetObjectParameterivARB" &&
+                   (call.args[1] == int32(GL_OBJECT_COMPILE_STATUS_ARB) ||
+                    call.args[1] == int32(GL_OBJECT_LINK_STATUS_ARB))) {
+            steps.push_back("status " + arg(0) + " " + arg(1));
+        } else if (call.name == "glCreateProgramObjectARB") {
+            steps.push_back("create program");
+        } else if (call.name == "glAttachObjectARB") {
+            steps.push_back("attach " + arg(0) + " " + arg(1));
+        } else if (call.name == "glLinkProgramARB") {
+            steps.push_back("link " + arg(0));
+        } else if (call.name == "glDeleteObjectARB" && call.args[0] == int32(kProgram)) {
+            steps.push_back("delete program");
+        }
+    }
+    return steps;
+}
+
+TEST_F(FBOCompositorFakeTest, TheBuildRunsItsStepsInOrderAndARebuildFirstDeletesTheProgram) {
+    // The vertex shader gets kShader, the fragment shader the next handle.
+    GLhandleARB nextShader = kShader;
+    fakegl::onCall("glCreateShaderObjectARB",
+                   [&nextShader] { fakegl::setResult("glCreateShaderObjectARB", ++nextShader); });
+    const std::string vertex = std::to_string(kShader);
+    const std::string fragment = std::to_string(kShader + 1);
+    const std::string program = std::to_string(kProgram);
+    const std::string compiled = " " + std::to_string(GL_OBJECT_COMPILE_STATUS_ARB);
+    const std::vector<std::string> build = {
+        "create shader " + std::to_string(GL_VERTEX_SHADER_ARB),
+        "status " + vertex + compiled,  // createShaderObject's report
+        "status " + vertex + compiled,  // the compositor's test
+        "create shader " + std::to_string(GL_FRAGMENT_SHADER_ARB),
+        "status " + fragment + compiled,
+        "status " + fragment + compiled,
+        "create program",
+        "attach " + program + " " + vertex,
+        "attach " + program + " " + fragment,
+        "link " + program,
+        "status " + program + " " + std::to_string(GL_OBJECT_LINK_STATUS_ARB)};
+
+    FBOCompositor compositor(new UnitPolicy);
+    EXPECT_THAT(buildSteps(), ElementsAreArray(build));
+
+    FrameBufferObject target = layer(8, 8);
+    fakegl::clearRecords();
+    nextShader = kShader;
+    fakegl::setResult("glCreateShaderObjectARB", kShader);
+    compositor.setLayers({&target});
+    std::vector<std::string> rebuild = {"delete program"};
+    rebuild.insert(rebuild.end(), build.begin(), build.end());
+    EXPECT_THAT(buildSteps(), ElementsAreArray(rebuild));
+    ASSERT_FALSE(fakegl::calls().empty());
+    EXPECT_EQ(fakegl::calls()[0].name, "glDeleteObjectARB") << "the old program goes before anything is built";
 }
 
 TEST_F(FBOCompositorFakeTest, ALinkFailurePrintsTwoLinesAndLeavesNoProgram) {
@@ -221,6 +319,43 @@ TEST_F(FBOCompositorFakeTest, WithoutShaderObjectsNoShaderObjectCallIsMade) {
     for (const std::string& name : callNames()) EXPECT_FALSE(isShaderObjectCall(name)) << name;
     EXPECT_THAT(capture.messages(),
                 Contains("Compositor program not built: the context has no shader objects.\n").Times(3));
+}
+
+TEST_F(FBOCompositorFakeTest, TheFixedFunctionPassRunsItsStepsInOrder) {
+    FrameBufferObject target = layer(8, 8);
+    FBOCompositor compositor(new UnitPolicy);
+    compositor.setLayers({&target});
+    compositor.setDestination(GL_FRONT);
+    fakegl::clearRecords();
+    compositor.compositeToTargetNoOp();
+
+    EXPECT_THAT(callNames(),
+                ElementsAreArray(std::vector<std::string>{
+                    "glPushAttrib",
+                    // setupLayerTexture(0)
+                    "glActiveTexture", "glEnable", "glTexParameteri", "glTexParameteri", "glBindTexture",
+                    "glDisable", "glDisable", "glDisable", "glDisable", "glDisable", "glDisableClientState",
+                    "glTexParameteri", "glTexParameteri", "glTexParameteri", "glTexParameteri", "glTexEnvi",
+                    "glMatrixMode", "glLoadIdentity", "glMatrixMode", "glGetError", "glActiveTexture",
+                    // the fixed state of the copy, then the destination
+                    "glDisable", "glDisable", "glDisable", "glColorMask", "glDisable", "glDepthFunc", "glDrawBuffer",
+                    "glFlush",
+                    // disableLayerTexture(0)
+                    "glActiveTexture", "glDisable", "glActiveTexture", "glPopAttrib"}));
+    const auto& calls = fakegl::calls();
+    if (calls.size() < 34) return;
+    EXPECT_THAT(calls[0].args, ElementsAre(int32(0x46D40)));
+    EXPECT_THAT(calls[22].args, ElementsAre(int32(GL_DEPTH_TEST)));
+    EXPECT_THAT(calls[23].args, ElementsAre(int32(GL_STENCIL_TEST)));
+    EXPECT_THAT(calls[24].args, ElementsAre(int32(GL_LIGHTING)));
+    const fakegl::Argument yes{GL_TRUE, sizeof(GLboolean)};
+    EXPECT_THAT(calls[25].args, ElementsAre(yes, yes, yes, yes));
+    EXPECT_THAT(calls[26].args, ElementsAre(int32(GL_BLEND)));
+    EXPECT_THAT(calls[27].args, ElementsAre(int32(GL_ALWAYS)));
+    EXPECT_THAT(calls[28].args, ElementsAre(int32(GL_FRONT)));
+    EXPECT_THAT(calls[30].args, ElementsAre(int32(GL_TEXTURE2)));
+    EXPECT_THAT(calls[31].args, ElementsAre(int32(GL_TEXTURE_2D)));
+    EXPECT_THAT(calls[32].args, ElementsAre(int32(GL_TEXTURE0)));
 }
 
 #endif  // QVGL_TEST_NO_SHADER_OBJECTS

@@ -413,6 +413,21 @@ TEST_F(FBOCompositorGLTest, SamplesTheUnitsThePolicyNamesAndSwitchesThemOffAfter
         qv_glActiveTexture(unit);
         decoyLayer->useTexture(FBO::COLOR_TEXTURE);
     }
+    // A texture matrix the pass must reset on unit 3, and a coordinate array
+    // on the client-active unit, the one glDisableClientState reaches.
+    qv_glActiveTexture(GL_TEXTURE3);
+    qv_glMatrixMode(GL_TEXTURE);
+    qv_glScalef(2, 2, 2);
+    qv_glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    // The layers' texture names (useTexture's filters on what unit 7 held are
+    // overwritten by the pass).
+    std::vector<GLint> layerTextures;
+    qv_glActiveTexture(GL_TEXTURE7);
+    for (FBO* layer : layers_) {
+        layer->useTexture(FBO::COLOR_TEXTURE);
+        layerTextures.push_back(integer(GL_TEXTURE_BINDING_2D));
+    }
+    qv_glBindTexture(GL_TEXTURE_2D, 0);
     qv_glActiveTexture(GL_TEXTURE1);
     qv_glMatrixMode(GL_PROJECTION);
 
@@ -426,9 +441,27 @@ TEST_F(FBOCompositorGLTest, SamplesTheUnitsThePolicyNamesAndSwitchesThemOffAfter
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
     EXPECT_EQ(qv_glGetHandleARB(GL_PROGRAM_OBJECT_ARB), 0u);
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_FALSE(qv_glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    // Each layer's texture stays bound on its unit with the pass's sampling.
     for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE3, GL_TEXTURE4}) {
+        SCOPED_TRACE(testing::Message() << "unit " << unit - GL_TEXTURE0);
         qv_glActiveTexture(unit);
-        EXPECT_FALSE(qv_glIsEnabled(GL_TEXTURE_2D)) << "unit " << unit - GL_TEXTURE0;
+        EXPECT_FALSE(qv_glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), layerTextures[unit - GL_TEXTURE2]);
+        GLint value = 0;
+        const GLenum parameters[][2] = {{GL_TEXTURE_WRAP_S, GL_CLAMP},
+                                        {GL_TEXTURE_WRAP_T, GL_CLAMP},
+                                        {GL_TEXTURE_MAG_FILTER, GL_NEAREST},
+                                        {GL_TEXTURE_MIN_FILTER, GL_NEAREST}};
+        for (const auto& parameter : parameters) {
+            qv_glGetTexParameteriv(GL_TEXTURE_2D, parameter[0], &value);
+            EXPECT_EQ(value, static_cast<GLint>(parameter[1])) << "parameter " << parameter[0];
+        }
+        qv_glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+        EXPECT_EQ(value, GL_REPLACE);
+        GLfloat matrix[16] = {};
+        qv_glGetFloatv(GL_TEXTURE_MATRIX, matrix);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix[i], i % 5 == 0 ? 1.0f : 0.0f) << "texture matrix " << i;
     }
     qv_glActiveTexture(GL_TEXTURE0);
 }
@@ -725,6 +758,22 @@ TEST_F(FBOCompositorGLTest, CopiesShareThePolicyAndKeepCompositingAfterTheOthers
     assigned.compositeToTarget();
     EXPECT_EQ(seen.program, shared);
     EXPECT_EQ(policy->refCount(), 3);
+}
+
+TEST_F(FBOCompositorGLTest, ARebuildDeletesTheProgramItReplaces) {
+    SKIP_WITHOUT_PROGRAM();
+    makeLayers(kWidth, kHeight, 2);
+    Seen seen;
+    FBOCompositor compositor(new TestPolicy({0, 1}, &seen));
+    compositor.setLayers(layers_);
+    compositor.compositeToTarget();
+    const GLhandleARB first = seen.program;
+    ASSERT_NE(first, 0u);
+    compositor.setLayers(layers_);  // the same layers: built again all the same
+    compositor.compositeToTarget();
+    EXPECT_NE(seen.program, 0u);
+    EXPECT_FALSE(objectExists(first));
+    EXPECT_TRUE(imagesMatch(readDrawBuffer(GL_BACK, kWidth, kHeight), blended(images_), 1));
 }
 
 TEST_F(FBOCompositorGLTest, TheLastCopyDeletesTheProgram) {
