@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
-#include <new>
 #include <string>
 
 #include <qvGL/gl/entry_points.h>
 
 #include <qvGL/gl/detail/CapabilityRules.h>
-#include <qvGL/gl/detail/SlotTable.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 
 namespace qvGL {
 namespace detail {
@@ -38,43 +37,6 @@ CapabilityState state;
 // missing string means.
 const char* glString(GLenum name) {
     return reinterpret_cast<const char*>(qv_glGetString(name));
-}
-
-// Contexts that have no GL_EXTENSIONS string, so that asking for it raises
-// GL_INVALID_ENUM: forward-compatible ones, core profiles, and GL 3.1, whose
-// profile GL cannot tell (only the list itself names GL_ARB_compatibility).
-// Each query is one the version knows.
-bool extensionStringRemoved(int versionCode) {
-    if (versionCode < versionCodeOf("3.0")) return false;
-    GLint flags = 0;
-    qv_glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-    if (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) return true;
-    if (versionCode == versionCodeOf("3.1")) return true;
-    if (versionCode < versionCodeOf("3.2")) return false;
-    GLint profile = 0;
-    qv_glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    return (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
-}
-
-// The names glGetStringi lists, joined with spaces as GL_EXTENSIONS would
-// give them, so that the same substring rules apply. Empty when
-// glGetStringi is not resolved yet: its fallback would report and return 0.
-std::string listedExtensions() {
-    std::string joined;
-    if (!slotFilled(slotIndex("glGetStringi"))) return joined;
-    GLint count = 0;
-    qv_glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    try {
-        for (GLint index = 0; index < count; ++index) {
-            if (const GLubyte* name = qv_glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index))) {
-                joined += reinterpret_cast<const char*>(name);
-                joined += ' ';
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        joined.clear();  // nothing may throw out of the library; no strings is the safe answer
-    }
-    return joined;
 }
 
 bool conduitPresent() {
@@ -116,12 +78,8 @@ int getGLVersionCode() {
 void detectExtensions() {
     // The version first: it tells whether GL_EXTENSIONS may be asked for.
     const int versionCode = getGLVersionCode();
-    if (extensionStringRemoved(versionCode)) {
-        const std::string listed = listedExtensions();
-        state.flags = capabilityFlagsOf(versionCode, listed.c_str(), conduitPresent());
-    } else {
-        state.flags = capabilityFlagsOf(versionCode, glString(GL_EXTENSIONS), conduitPresent());
-    }
+    const std::string extensions = contextExtensions(versionCode);
+    state.flags = capabilityFlagsOf(versionCode, extensions.c_str(), conduitPresent());
 }
 
 bool isVMwareRenderer() {

@@ -1,13 +1,15 @@
 #include <qvGL/gl/DriverMessages.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/detail/DriverMessageLine.h>
 #include <qvGL/gl/detail/ResolveEntryPoint.h>
-#include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/detail/platform.h>
 
 namespace qvGL {
@@ -52,23 +54,13 @@ bool hasWord(const char* list, const char* word) {
 
 const char* glString(GLenum name) { return reinterpret_cast<const char*>(qv_glGetString(name)); }
 
-// OpenGL 4.3 has KHR_debug in its core; before that only the extension
-// string says so. A 3.x core context answers GL_EXTENSIONS only one by one.
+// OpenGL 4.3 has KHR_debug in its core; before that only the extension names say so.
 bool contextHasKHRDebug() {
     const char* version = glString(GL_VERSION);
     if (!version) return false;
     if (detail::versionHasKHRDebug(version)) return true;
-    const int byIndex = detail::slotIndex("glGetStringi");
-    if (version[0] >= '3' && byIndex >= 0 && detail::slotFilled(byIndex)) {
-        GLint count = 0;
-        qv_glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint i = 0; i < count; ++i) {
-            const char* name = reinterpret_cast<const char*>(qv_glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-            if (name && std::strcmp(name, "GL_KHR_debug") == 0) return true;
-        }
-        return false;
-    }
-    return hasWord(glString(GL_EXTENSIONS), "GL_KHR_debug");
+    const std::string extensions = detail::contextExtensions(detail::versionCodeOf(version));
+    return hasWord(extensions.c_str(), "GL_KHR_debug");
 }
 
 // The library has no entry point for it, so it is looked up the way the

@@ -16,8 +16,9 @@ namespace qvGL {
 // synchronous mode. Returns false, changing nothing, where no context is
 // current or the context has neither OpenGL 4.3 nor GL_KHR_debug.
 // The driver's filters (glDebugMessageControl) are left as they are.
-// GL calls: glGetString (or glGetStringi) for the version and extensions,
-// glIsEnabled and glGetPointerv for what it replaces, glDebugMessageCallback,
+// GL calls: glGetString for the version and extensions (from 3.0 also
+// glGetIntegerv for the context's flags and profile, and glGetStringi on a
+// context without an extension string), glIsEnabled and glGetPointerv for what it replaces, glDebugMessageCallback,
 // glEnable and glDisable of the two capabilities; no binding changes.
 QVGL_API bool captureDriverMessages(bool synchronous = true);
 

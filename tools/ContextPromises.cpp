@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include <qvGL/gl/entry_points.h>
+#include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/detail/SlotTable.h>
 
 namespace qvGL::tools {
@@ -46,18 +48,8 @@ ContextPromises ContextPromises::ofCurrentContext() {
         core = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     }
     std::vector<std::string> extensions;
-    if (core) {
-        // A core context answers GL_EXTENSIONS only one name at a time.
-        GLint count = 0;
-        qv_glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint i = 0; i < count; ++i) {
-            const GLubyte* name = qv_glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-            if (name) extensions.emplace_back(reinterpret_cast<const char*>(name));
-        }
-    } else {
-        std::istringstream words(glString(GL_EXTENSIONS) ? glString(GL_EXTENSIONS) : "");
-        for (std::string word; words >> word;) extensions.push_back(word);
-    }
+    std::istringstream words(detail::contextExtensions(detail::versionCodeOf(version)));
+    for (std::string word; words >> word;) extensions.push_back(word);
     return ContextPromises(major, minor, core, std::move(extensions));
 }
 

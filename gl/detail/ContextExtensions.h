@@ -1,0 +1,22 @@
+#pragma once
+// The extension names of the context current now, read the way that context
+// allows. Internal: capabilities, driver messages and qvglinfo use it.
+
+#include <string>
+
+namespace qvGL::detail {
+
+// True for contexts that have no GL_EXTENSIONS string, so that asking for it
+// raises GL_INVALID_ENUM: forward-compatible ones, core profiles, and GL 3.1,
+// whose profile GL cannot tell. `versionCode` is versionCodeOf(GL_VERSION).
+// GL calls: glGetIntegerv(GL_CONTEXT_FLAGS) from 3.0, and
+// glGetIntegerv(GL_CONTEXT_PROFILE_MASK) from 3.2.
+bool extensionStringRemoved(int versionCode);
+
+// The names as GL_EXTENSIONS gives them, space-separated; on a context
+// without that string the names glGetStringi lists, each followed by a space
+// (empty while glGetStringi is not resolved: its fallback would report).
+// No GL error is left behind; empty also when memory runs out.
+std::string contextExtensions(int versionCode);
+
+}  // namespace qvGL::detail
