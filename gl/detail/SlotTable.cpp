@@ -42,6 +42,13 @@ const SlotInfo slotInfo[kSlotCount] = {
 #undef QVGL_SLOT
 };
 
+// The GNU symbol hashes of the names, computed by the generator, so that
+// initialisation searches the export table without hashing 1491 names.
+const std::uint32_t slotHashes[] = {
+#include "gl_slot_hashes.inc"
+};
+static_assert(sizeof slotHashes / sizeof slotHashes[0] == kSlotCount, "one hash per slot");
+
 // Threads that start together may initialise, report and ask at once; each
 // item stands alone, so relaxed order suffices.
 std::atomic<LookupSource> sources[kSlotCount] = {};
@@ -57,6 +64,7 @@ SlotTable slots = {
 
 const char* slotName(int index) { return slotInfo[index].name; }
 const char* slotGroup(int index) { return groupLabels[slotInfo[index].group]; }
+std::uint32_t slotNameHash(int index) { return slotHashes[index]; }
 // Each slot is read and written as itself, atomically: the entry points read
 // them while another thread may be initialising (on x86-64 a relaxed load or
 // store is the plain instruction, so an entry point stays one jump).

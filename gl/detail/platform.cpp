@@ -201,16 +201,13 @@ void* contextProcAddress(const char* name) {
     return nullptr;
 }
 
-ContextHandle currentContext() {
-    if (GLXContext glx = glXGetCurrentContext()) return glx;
-    return eglCurrentContext();
-}
-
 CurrentContext currentContextAndBinding() {
     if (GLXContext glx = glXGetCurrentContext()) return {glx, Binding::GLX};
     if (const void* egl = eglCurrentContext()) return {egl, Binding::EGL};
     return {nullptr, Binding::NoContext};
 }
+
+ContextHandle currentContext() { return currentContextAndBinding().context; }
 
 bool isCurrentContext(ContextHandle context, Binding binding) {
     switch (binding) {
