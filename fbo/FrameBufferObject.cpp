@@ -408,11 +408,8 @@ void FrameBufferObject::blitMultisampleRBsToRBsWithTextures() {
 // Multisample textures have no filters or mipmaps; setting them is an error.
 bool FrameBufferObject::hasSamplerState() const { return textureTarget != GL_TEXTURE_2D_MULTISAMPLE; }
 
-bool FrameBufferObject::holdsGLObjects() const {
-    return !objects_.empty() || fbo != 0 || depthRB != 0 || stencilRB != 0 || colorTexture != 0 || depthTexture != 0 ||
-           depthStencilTexture != 0 || depthStencilRB != 0 || msFbo != 0 || msColorRB != 0 || msDepthRB != 0 ||
-           msDepthStencilRB != 0;
-}
+// Every name is adopted as it is made, so the owner knows whether there are any.
+bool FrameBufferObject::holdsGLObjects() const { return !objects_.empty(); }
 
 // Each name is owned from the moment it exists.
 void FrameBufferObject::genRenderbuffer(unsigned int& name) {
