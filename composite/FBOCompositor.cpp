@@ -261,10 +261,7 @@ void FBOCompositor::compositeToTargetNoOpBlit() {
 
     const GLint savedRead = integer(GL_READ_FRAMEBUFFER_BINDING_EXT);
     const GLint savedDraw = integer(GL_DRAW_FRAMEBUFFER_BINDING_EXT);
-    // The layer's frame buffer is known only to the layer: bind it and ask.
-    source.enable();
-    const GLint sourceFramebuffer = integer(GL_FRAMEBUFFER_BINDING_EXT);
-    source.disable();
+    const GLuint sourceFramebuffer = source.getFramebuffer();
 
     GLint savedDrawBuffer = GL_NONE;
     if (destination) {
@@ -275,7 +272,7 @@ void FBOCompositor::compositeToTargetNoOpBlit() {
         savedDrawBuffer = integer(GL_DRAW_BUFFER);
         qv_glDrawBuffer(drawBuffer);
     }
-    qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(sourceFramebuffer));
+    qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, sourceFramebuffer);
     qv_glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (destination) {
         destination->disable();

@@ -122,10 +122,10 @@ public:
     // drawing, with one glBlitFramebufferEXT of the layer's size at the
     // origin (nearest filtering; the scissor test applies as to any drawing).
     // The read and draw frame-buffer bindings and the draw buffer it selects
-    // are put back; the layer's and the destination's enable()/disable() are
-    // used to reach their frame buffers, so in the render-buffer multisample
-    // mode their resolve blits run too. No layers, or a GL without blits: no
-    // GL call.
+    // are put back; the layer is read from its getFramebuffer(), and the
+    // destination is reached through its enable()/disable(), so in the
+    // render-buffer multisample mode its resolve blits run too. No layers, or
+    // a GL without blits: no GL call.
     void compositeToTargetNoOpBlit();
 
 private:

@@ -88,6 +88,8 @@ unsigned int FrameBufferObject::getTextureTarget() { return textureTarget; }
 
 int FrameBufferObject::getSamples() { return grantedSamples; }
 
+unsigned int FrameBufferObject::getFramebuffer() { return multisampleRBs && msFbo != 0 ? msFbo : fbo; }
+
 void FrameBufferObject::setType(int newType) {
     type = newType;
     samples = FrameBufferRules::sampleCount(type, samples, maxSamples());
@@ -193,7 +195,7 @@ bool FrameBufferObject::resize(int newWidth, int newHeight) {
 
 void FrameBufferObject::enable() {
     enabled = true;
-    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, multisampleRBs && msFbo != 0 ? msFbo : fbo);
+    qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, getFramebuffer());
 }
 
 void FrameBufferObject::disable() {

@@ -61,6 +61,9 @@ public:
     // buffer made by the last init or resize (it may exceed the one asked
     // for); 0 for a single-sample object and after teardown.
     int getSamples();
+    // The frame buffer that enable() binds (the multisample one in the
+    // render-buffer multisample mode); 0 before init and after teardown.
+    unsigned int getFramebuffer();
 
     // Take effect at the next init or resize; no GL object is made. setType
     // recomputes the sample count (a type without sample bits keeps it).

@@ -921,8 +921,12 @@ TEST_F(FrameBufferObjectTextureMultisampleGLTest, RenderingReachesMultisampleTex
     expectSolidAwayFromTheDiagonal(image);
     EXPECT_GE(blendedTexels(image), kSize / 2) << "the edge is antialiased";
     EXPECT_EQ(target.getSamples(), expectedSamples) << "the count GL gave";
+    target.enable();
+    EXPECT_EQ(boundFramebuffer(), target.getFramebuffer());
+    target.disable();
     target.teardown();
     EXPECT_EQ(target.getSamples(), 0);
+    EXPECT_EQ(target.getFramebuffer(), 0u);
 }
 
 TEST_F(FrameBufferObjectTextureMultisampleGLTest, SetTypeWithoutSampleBitsKeepsTheCount) {
@@ -1005,6 +1009,7 @@ TEST_F(FrameBufferObjectRenderbufferMultisampleGLTest, DisableResolvesColourAndD
         target.resetViewport();
         EXPECT_EQ(integer(GL_SAMPLES), expectedSamples) << "rendering goes to the multisample buffers";
         EXPECT_EQ(target.getSamples(), expectedSamples);
+        EXPECT_EQ(boundFramebuffer(), target.getFramebuffer()) << "the multisample frame buffer is the one named";
         qv_glEnable(GL_DEPTH_TEST);
         clearColourAndDepthTo(kBlack);
         fillLowerRightTriangle(0.0f);  // window depth 0.5
