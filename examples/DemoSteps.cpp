@@ -349,7 +349,7 @@ std::string compareState(Demo& demo) {
     std::vector<std::string> lines;
     {
         DebugSwitchOn debug;
-        lines = linesWrittenToStandardError([&] { demo.capsule->compareToState(); });
+        lines = qvGL::tools::linesWrittenToStandardError([&] { demo.capsule->compareToState(); });
     }
     for (const std::string& line : lines) {
         if (!isFrameLine(line)) demo.details.push_back(line);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
@@ -21,6 +19,7 @@
 
 #include "ContextPromises.h"
 #include "JsonWriter.h"
+#include "StandardError.h"
 
 namespace {
 
@@ -163,32 +162,9 @@ void readLimits(Report& report) {
 // its lines are taken from there so that they can go to standard output or
 // into the JSON document.
 std::vector<std::string> readBasicState() {
-    std::vector<std::string> lines;
-    std::FILE* capture = std::tmpfile();
-    if (capture == nullptr) return lines;
-    std::fflush(stderr);
-    const int savedStderr = dup(STDERR_FILENO);
-    dup2(fileno(capture), STDERR_FILENO);
     setenv("TOLVEN_DEBUG", "", 0);
     qvGL::BasicStateCapsule capsule;
-    capsule.printCurrentBasicState();
-    std::fflush(stderr);
-    dup2(savedStderr, STDERR_FILENO);
-    close(savedStderr);
-
-    std::rewind(capture);
-    std::string line;
-    for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    std::fclose(capture);
-    return lines;
+    return qvGL::tools::linesWrittenToStandardError([&] { capsule.printCurrentBasicState(); });
 }
 
 Report gather(const Arguments& arguments, const qvGL::HeadlessContext& context) {

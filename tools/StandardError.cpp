@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace demo {
+namespace qvGL::tools {
 
 std::vector<std::string> linesWrittenToStandardError(const std::function<void()>& work) {
     std::vector<std::string> lines;
@@ -45,4 +45,4 @@ std::vector<std::string> linesWrittenToStandardError(const std::function<void()>
     return lines;
 }
 
-}  // namespace demo
+}  // namespace qvGL::tools
