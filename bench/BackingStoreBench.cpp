@@ -15,11 +15,11 @@
 #include <qvGL/gl/entry_points.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "HeadlessContext.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -177,51 +177,12 @@ BENCHMARK(BM_StoreRegrab)->Unit(benchmark::kMicrosecond)->UseRealTime()->Measure
 BENCHMARK(BM_ReadPixels)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_StoreSubAreaRegrab64)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The console report, and the times per iteration of each benchmark kept for
-// the ratios: the median where --benchmark_repetitions asks for several runs,
-// else the one run. Both the wall time and the CPU time of all the process's
-// threads (llvmpipe renders on a pool of threads): on a loaded machine the
-// first varies with the other load, the second much less.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.str();
-            const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[name] = times;
-                medians_[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_[name]) {
-                times_[name] = times;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* what, const char* slower, const char* faster) const {
-        auto s = times_.find(slower);
-        auto f = times_.find(faster);
-        if (s == times_.end() || f == times_.end() || f->second.wall <= 0 || f->second.cpu <= 0) return;
-        std::printf("%-54s %6.2fx wall %6.2fx CPU\n", what, s->second.wall / f->second.wall,
-                    s->second.cpu / f->second.cpu);
-    }
-
-private:
-    struct Times {
-        double wall;
-        double cpu;
-    };
-    std::map<std::string, Times> times_;
-    std::map<std::string, bool> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    qvGL::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nAt %dx%d (how many times faster the store is):\n", kWidth, kHeight);
     reporter.printRatio("draw() against glDrawPixels from client memory", "BM_DrawPixels/process_time/real_time",

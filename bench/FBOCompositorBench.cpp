@@ -26,14 +26,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "HeadlessContext.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -340,43 +338,12 @@ void BM_ResolveBlitsThenOnePass(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveBlitsThenOnePass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Keeps each benchmark's real and CPU time (the medians when repeated) so the
-// run can end with the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-                times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio(const char* what, const std::string& slower, const std::string& faster) const {
-        auto a = times_.find(slower);
-        auto b = times_.find(faster);
-        if (a == times_.end() || b == times_.end() || b->second.real <= 0 || b->second.cpu <= 0) return;
-        std::printf("%s: %.2fx real time, %.2fx process CPU time\n", what, a->second.real / b->second.real,
-                    a->second.cpu / b->second.cpu);
-    }
-
-private:
-    struct Times {
-        double real;
-        double cpu;
-    };
-    std::map<std::string, Times> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    qvGL::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string suffix = "/process_time/real_time";
     reporter.printRatio("three fixed-function passes / one pass", "BM_ThreeFixedFunctionPasses" + suffix,
