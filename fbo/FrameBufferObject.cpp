@@ -6,6 +6,7 @@
 #include <qvGL/fbo/detail/FrameBufferRules.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Diagnostics.h>
+#include <qvGL/gl/detail/CapabilityCache.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/entry_points.h>
 

@@ -7,6 +7,7 @@
 
 #include <qvGL/gl/entry_points.h>
 
+#include <qvGL/gl/detail/CapabilityCache.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/detail/ContextExtensions.h>
 
@@ -14,24 +15,28 @@ namespace qvGL {
 namespace detail {
 namespace {
 
-// Threads with their own contexts may ask their first questions at once:
-// each answer is worked out once (the first thread to come does it, the
-// others wait for it), and the pending markers are released after it, so a
-// later question reads the plain flags and VMware answer without a lock.
-struct CapabilityState {
+struct Answers {
     CapabilityFlags flags{};
-    std::atomic<bool> detectionPending{true};
-    std::atomic<bool> vmwarePending{true};
-    bool vmwareAnswer = false;
-    bool conduitPresent = false;
-    std::atomic<int> versionCode{0};  // 0: not computed yet
-    std::once_flag detectionOnce;
-    std::once_flag vmwareOnce;
-    std::once_flag versionOnce;
+    bool vmware = false;
+    int versionCode = kUnknownVersionCode;
+};
+
+// Threads with their own contexts may ask their first questions at once: the
+// first to come with a context works the answers out under the lock, and
+// `answered` is released after them, so a later question reads the plain
+// answers without a lock. Until then nothing is kept: a question without a
+// context must not fix the answers for the contexts that come later.
+struct CapabilityState {
+    std::atomic<bool> answered{false};
+    std::mutex mutex;
+    Answers answers;
     std::once_flag conduitOnce;
+    bool conduitPresent = false;
 };
 
 CapabilityState state;
+
+const Answers kNoContextAnswers{};
 
 // Null (no current context) is passed on as null; the rules decide what a
 // missing string means.
@@ -45,57 +50,45 @@ bool conduitPresent() {
     return state.conduitPresent;
 }
 
-// The vendor is asked for here too, after the other strings, so that later
-// calls need only the VMware answer, not its pending marker.
-__attribute__((noinline, cold)) void answerOnFirstCall() {
-    std::call_once(state.detectionOnce, [] {
-        detectExtensions();
-        isVMwareRenderer();
-        state.detectionPending.store(false, std::memory_order_release);
-    });
+// The version first: it tells whether GL_EXTENSIONS may be asked for, and
+// whether there is a context at all. The vendor last.
+__attribute__((noinline, cold)) const Answers& answerFirstQuestion() {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.answered.load(std::memory_order_relaxed)) return state.answers;
+    const char* version = glString(GL_VERSION);
+    if (!version) return kNoContextAnswers;
+    Answers answers;
+    answers.versionCode = versionCodeOf(version);
+    if (!isOpenGLESVersion(version)) {
+        const std::string extensions = contextExtensions(answers.versionCode);
+        answers.flags = contextFlagsOf(version, extensions.c_str(), conduitPresent());
+    }
+    answers.vmware = isVMwareVendor(glString(GL_VENDOR));
+    state.answers = answers;
+    state.answered.store(true, std::memory_order_release);
+    return state.answers;
 }
 
-__attribute__((noinline, cold)) void findVendor() {
-    std::call_once(state.vmwareOnce, [] {
-        state.vmwareAnswer = isVMwareVendor(glString(GL_VENDOR));
-        state.vmwarePending.store(false, std::memory_order_release);
-    });
+// One acquire load once answered: a plain load on x86-64.
+inline const Answers& answers() {
+    if (state.answered.load(std::memory_order_acquire)) return state.answers;
+    return answerFirstQuestion();
 }
 
 }  // namespace
 
-int getGLVersionCode() {
-    int code = state.versionCode.load(std::memory_order_relaxed);
-    if (code == 0) {
-        std::call_once(state.versionOnce, [] {
-            state.versionCode.store(versionCodeOf(glString(GL_VERSION)), std::memory_order_relaxed);
-        });
-        code = state.versionCode.load(std::memory_order_relaxed);
-    }
-    return code;
-}
+int getGLVersionCode() { return answers().versionCode; }
 
-void detectExtensions() {
-    // The version first: it tells whether GL_EXTENSIONS may be asked for.
-    const int versionCode = getGLVersionCode();
-    const std::string extensions = contextExtensions(versionCode);
-    state.flags = capabilityFlagsOf(versionCode, extensions.c_str(), conduitPresent());
-}
-
-bool isVMwareRenderer() {
-    if (state.vmwarePending.load(std::memory_order_acquire)) findVendor();
-    return state.vmwareAnswer;
-}
+bool isVMwareRenderer() { return answers().vmware; }
 
 }  // namespace detail
 
 bool extensionExists(GLExtension extension) {
     using namespace detail;
-    // Two byte tests once answered: the acquire load is a plain load on x86-64.
-    if (state.detectionPending.load(std::memory_order_acquire)) answerOnFirstCall();
-    if (state.vmwareAnswer) return false;
+    const Answers& known = answers();
+    if (known.vmware) return false;
     auto index = static_cast<unsigned>(extension);
-    return index < static_cast<unsigned>(kCapabilityCount) && state.flags[index];
+    return index < static_cast<unsigned>(kCapabilityCount) && known.flags[index];
 }
 
 }  // namespace qvGL

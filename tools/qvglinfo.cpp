@@ -12,6 +12,7 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
+#include <qvGL/gl/detail/CapabilityCache.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/headless/HeadlessContext.h>

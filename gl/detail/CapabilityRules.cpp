@@ -1,6 +1,7 @@
 #include <qvGL/gl/detail/CapabilityRules.h>
 
 #include <cstring>
+#include <limits>
 
 #include <qvGL/base/CString.h>
 
@@ -71,12 +72,40 @@ bool stringsFound(const CapabilityRule& rule, const char* extensions) {
 
 }  // namespace
 
+bool parseVersionNumber(const char* version, GLVersionNumber& number) {
+    if (!version) return false;
+    // One decimal that fits an int, its digits from `text` on; advances past them.
+    auto decimal = [](const char*& text, int& value) {
+        if (*text < '0' || *text > '9') return false;
+        long long parsed = 0;
+        for (; *text >= '0' && *text <= '9'; ++text) {
+            parsed = parsed * 10 + (*text - '0');
+            if (parsed > std::numeric_limits<int>::max()) return false;
+        }
+        value = static_cast<int>(parsed);
+        return true;
+    };
+    const char* text = version;
+    GLVersionNumber parsed;
+    if (!decimal(text, parsed.major) || *text++ != '.' || !decimal(text, parsed.minor)) return false;
+    number = parsed;
+    return true;
+}
+
 int versionCodeOf(const char* version) {
-    if (!version) return kOldestVersionCode;
+    if (!version) return kUnknownVersionCode;
     for (const VersionPrefix& row : kVersionPrefixes) {
         if (std::strncmp(version, row.prefix, std::strlen(row.prefix)) == 0) return row.code;
     }
-    return kNewestVersionCode;
+    // Past the rows only a number newer than the last row's passes thresholds.
+    GLVersionNumber number;
+    if (!parseVersionNumber(version, number)) return kUnknownVersionCode;
+    const bool newer = number.major > 4 || (number.major == 4 && number.minor > 0);
+    return newer ? kNewestVersionCode : kUnknownVersionCode;
+}
+
+bool isOpenGLESVersion(const char* version) {
+    return version && std::strncmp(version, "OpenGL ES", 9) == 0;
 }
 
 CapabilityFlags capabilityFlagsOf(int versionCode, const char* extensions, bool conduitPresent) {
@@ -88,6 +117,11 @@ CapabilityFlags capabilityFlagsOf(int versionCode, const char* extensions, bool 
     }
     flags[kFSConduit] = conduitPresent && std::strstr(extensions, kConduitString) != nullptr;
     return flags;
+}
+
+CapabilityFlags contextFlagsOf(const char* version, const char* extensions, bool conduitPresent) {
+    if (isOpenGLESVersion(version)) return CapabilityFlags{};
+    return capabilityFlagsOf(versionCodeOf(version), extensions, conduitPresent);
 }
 
 bool isVMwareVendor(const char* vendor) {

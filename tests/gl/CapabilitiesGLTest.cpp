@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <qvGL/composite/FBOCompositor.h>
+#include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
+#include <qvGL/state/StateCapsule.h>
 
+#include <qvGL/gl/detail/CapabilityCache.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include "GLTest.h"
 
@@ -90,9 +94,14 @@ const std::vector<MesaCase>& mesaCases() {
         {"vmware_trailing_text", nullptr, "VMware, Inc.", {"GL_EXT_framebuffer_object"}, {"GL_FS_conduit"},
          Conduit::Any, false,
          14, allMembersBut({kFSConduit}), {kFSConduit}},
-        // A query with nothing current gets no strings: the harmless answer.
-        {"no_context", nullptr, nullptr, {"GL_EXT_framebuffer_object"}, {}, Conduit::Any, true,
-         1, {}, allMembersBut({})},
+        // Questions with nothing current (also those of classes made then)
+        // get the harmless answer and fix nothing: the first question with
+        // a context works the answers out.
+        {"no_context", nullptr, nullptr,
+         {"GL_EXT_framebuffer_object", "GL_EXT_framebuffer_blit", "GL_EXT_stencil_two_side", "GL_ARB_texture_rectangle",
+          "GL_EXT_blend_color"},
+         {"GL_FS_conduit"}, Conduit::Any, true,
+         14, allMembersBut({kFSConduit}), {kFSConduit}},
         // The first questions of four threads at once: one works the answers out.
         {"threads", nullptr, nullptr,
          {"GL_EXT_framebuffer_object", "GL_EXT_framebuffer_blit", "GL_EXT_stencil_two_side", "GL_ARB_texture_rectangle",
@@ -173,7 +182,7 @@ protected:
     const Answers& firstAnswers() {
         static const Answers answers = [this] {
             if (case_->threads) return firstAnswersOfThreads();
-            if (case_->firstCallWithoutContext) HeadlessContext::releaseCurrent();
+            if (case_->firstCallWithoutContext) askWithoutContext();
             Answers first = askAll();
             EXPECT_TRUE(context().makeCurrent());
             return first;
@@ -193,6 +202,26 @@ protected:
     const MesaCase* case_ = nullptr;
 
 private:
+    struct NoPolicy : LayerCompositionPolicy {
+        int getTextureUnitIndex(int) override { return 0; }
+        unsigned int getTextureUnit(int) override { return GL_TEXTURE0; }
+        void drawComposite() override {}
+    };
+
+    void askWithoutContext() {
+        HeadlessContext::releaseCurrent();
+        EXPECT_EQ(askAll(), Answers(kCapabilityCount, false));
+        EXPECT_EQ(detail::getGLVersionCode(), 0);
+        EXPECT_FALSE(detail::isVMwareRenderer());
+        EXPECT_FALSE(isFBOSupported());
+        {
+            FBOCompositor compositor(qv::Reference<LayerCompositionPolicy>(new NoPolicy));
+            StateCapsule capsule;
+        }
+        ASSERT_TRUE(context().makeCurrent());
+        EXPECT_TRUE(isFBOSupported()) << "the first question with a context";
+    }
+
     Answers firstAnswersOfThreads() {
         constexpr int kThreads = 4;
         std::vector<Answers> answers(kThreads);

@@ -40,13 +40,71 @@ TEST(CapabilityRulesTest, VersionCodes) {
         {"4.1", 14},
         {"4.6.0", 14},
         {"4.5 (Compatibility Profile) Mesa 22.3.6", 14},
-        {"1.0", 14},  // matches no row, like every newer version
-        {"", 14},
-        {nullptr, 1},  // no string at all: no version threshold passes
+        {"10.0", 14},
+        {"214748364.8", 14},
+        // Nothing the rules know as a GL version: no threshold passes.
+        {"1.0", 0},
+        {"1.", 0},
+        {"", 0},
+        {"abc", 0},
+        {".1", 0},
+        {"99999999999.1", 0},  // more than an int holds
+        {"OpenGL ES 3.2 Mesa 22.3.6", 0},
+        {"OpenGL ES-CM 1.1 Mesa 22.3.6", 0},
+        {nullptr, 0},  // no context
     };
     for (const VersionCase& c : cases) {
         EXPECT_EQ(detail::versionCodeOf(c.version), c.code) << '"' << (c.version ? c.version : "(null)") << '"';
     }
+}
+
+TEST(CapabilityRulesTest, VersionNumbersAreCheckedDecimals) {
+    struct Case {
+        const char* version;
+        bool parsed;
+        int major;
+        int minor;
+    };
+    const Case cases[] = {
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", true, 4, 5},
+        {"1.2.1", true, 1, 2},
+        {"2147483647.2147483647", true, 2147483647, 2147483647},
+        {"214748364.8", true, 214748364, 8},
+        {"2147483648.0", false, 0, 0},
+        {"1.2147483648", false, 0, 0},
+        {"99999999999.1", false, 0, 0},
+        {"1.", false, 0, 0},
+        {"1", false, 0, 0},
+        {".5", false, 0, 0},
+        {"-1.0", false, 0, 0},
+        {" 4.5", false, 0, 0},
+        {"", false, 0, 0},
+        {"OpenGL ES 3.2", false, 0, 0},
+        {nullptr, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        detail::GLVersionNumber number;
+        const char* shown = c.version ? c.version : "(null)";
+        ASSERT_EQ(detail::parseVersionNumber(c.version, number), c.parsed) << '"' << shown << '"';
+        EXPECT_EQ(number.major, c.major) << '"' << shown << '"';
+        EXPECT_EQ(number.minor, c.minor) << '"' << shown << '"';
+    }
+}
+
+// An OpenGL ES context claims nothing, whatever its version and extension
+// strings would give a desktop one.
+TEST(CapabilityRulesTest, OpenGLESClaimsNothing) {
+    const char* everything =
+        "GL_ARB_multitexture GL_EXT_texture_cube_map GL_EXT_framebuffer_object GL_EXT_framebuffer_blit "
+        "GL_EXT_multi_draw_arrays GL_EXT_texture_multisample GL_EXT_blend_color GL_FS_conduit";
+    for (const char* version : {"OpenGL ES 3.2 Mesa 22.3.6", "OpenGL ES-CM 1.1 Mesa", "OpenGL ES 2.0"}) {
+        EXPECT_TRUE(detail::isOpenGLESVersion(version)) << version;
+        EXPECT_EQ(detail::contextFlagsOf(version, everything, true), detail::CapabilityFlags{}) << version;
+    }
+    EXPECT_FALSE(detail::isOpenGLESVersion("4.5 (Compatibility Profile) Mesa"));
+    EXPECT_FALSE(detail::isOpenGLESVersion(nullptr));
+    EXPECT_EQ(detail::contextFlagsOf("1.1", "GL_EXT_framebuffer_object", false),
+              capabilityFlagsOf(1, "GL_EXT_framebuffer_object", false));
 }
 
 std::vector<GLExtension> allOf(std::initializer_list<std::vector<GLExtension>> groups) {
@@ -74,6 +132,8 @@ struct RuleCase {
 TEST(CapabilityRulesTest, Flags) {
     const RuleCase cases[] = {
         {"GL 1.1, nothing offered", 1, "", false, {}},
+        {"no version known", 0, "", false, {}},
+        {"no version known, strings still count", 0, "GL_ARB_multitexture", false, {kMultitexture}},
         {"GL 1.3 without ARB_multitexture", 4, "GL_EXT_texture_env_add", false, kByGL13},
         {"GL 1.1 with ARB_multitexture", 1, "GL_ARB_multitexture", false, {kMultitexture}},
         {"a name without GL_ still counts where the test omits it", 1, "ARB_multitexture", false, {kMultitexture}},
