@@ -1,5 +1,6 @@
 #include <qvGL/gl/detail/ContextExtensions.h>
 
+#include <algorithm>
 #include <new>
 
 #include <qvGL/gl/entry_points.h>
@@ -14,6 +15,10 @@ bool extensionStringRemoved(int versionCode) {
     qv_glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
     if (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) return true;
     if (versionCode == versionCodeOf("3.1")) return true;
+    return isCoreProfile(versionCode);
+}
+
+bool isCoreProfile(int versionCode) {
     if (versionCode < versionCodeOf("3.2")) return false;
     GLint profile = 0;
     qv_glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
@@ -31,11 +36,16 @@ std::string contextExtensions(int versionCode) {
         if (!slotFilled(slotIndex("glGetStringi"))) return names;
         GLint count = 0;
         qv_glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint index = 0; index < count; ++index) {
-            if (const GLubyte* name = qv_glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index))) {
-                names += reinterpret_cast<const char*>(name);
-                names += ' ';
+        const GLint listed = std::min<GLint>(count, kMaximumListedExtensions);
+        for (GLint index = 0; index < listed; ++index) {
+            const GLubyte* name = qv_glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index));
+            if (!name) {
+                // A count larger than the list: the index raised GL_INVALID_VALUE.
+                qv_glGetError();
+                break;
             }
+            names += reinterpret_cast<const char*>(name);
+            names += ' ';
         }
     } catch (const std::bad_alloc&) {
         names.clear();

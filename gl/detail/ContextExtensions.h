@@ -13,10 +13,22 @@ namespace qvGL::detail {
 // glGetIntegerv(GL_CONTEXT_PROFILE_MASK) from 3.2.
 bool extensionStringRemoved(int versionCode);
 
+// True for a core-profile context; only asked of desktop GL from 3.2, where
+// GL_CONTEXT_PROFILE_MASK exists (elsewhere the query raises GL_INVALID_ENUM).
+// GL calls: glGetIntegerv(GL_CONTEXT_PROFILE_MASK) from 3.2.
+bool isCoreProfile(int versionCode);
+
 // The names as GL_EXTENSIONS gives them, space-separated; on a context
 // without that string the names glGetStringi lists, each followed by a space
 // (empty while glGetStringi is not resolved: its fallback would report).
-// No GL error is left behind; empty also when memory runs out.
+// The list ends at GL_NUM_EXTENSIONS, at the first index glGetStringi does
+// not answer (a driver that over-counts), or after kMaximumListedExtensions
+// names, whichever comes first. No GL error is left behind; empty also when
+// memory runs out.
 std::string contextExtensions(int versionCode);
+
+// Far above what any driver lists (Mesa: under 800), so that an absurd
+// GL_NUM_EXTENSIONS costs a bounded walk.
+constexpr int kMaximumListedExtensions = 8192;
 
 }  // namespace qvGL::detail
