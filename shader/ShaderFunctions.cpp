@@ -1,5 +1,7 @@
 #include <qvGL/shader/ShaderFunctions.h>
 
+#include <algorithm>
+
 #include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/shader/detail/InfoLog.h>
@@ -16,7 +18,7 @@ unsigned int createShaderObject(const char* name, const char* source, unsigned i
     const unsigned int handle = qv_glCreateShaderObjectARB(type);
     qv_glShaderSourceARB(handle, 1, &text, nullptr);
 
-    InfoLog log;
+    detail::InfoLog log;
     log.read(handle);
     channel.print("%s infolog:\n%s\n", label, log.text());
 
@@ -41,7 +43,7 @@ void linkProgram(unsigned int program) {
     qv_glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
     if (status == 1) return;
 
-    InfoLog log;
+    detail::InfoLog log;
     log.read(program);
     debugChannel().print("shader program link failed:\n%s\n", log.text());
 }
@@ -53,7 +55,8 @@ void printUniformDiagnostics(unsigned int& program) {
     channel.print("Program %d has the following active uniforms:\n", static_cast<int>(program));
 
     constexpr GLsizei kNameCapacity = 256;
-    for (GLint index = 0; index < count; ++index) {
+    const GLint listed = std::min<GLint>(count, kMaximumListedUniforms);
+    for (GLint index = 0; index < listed; ++index) {
         // Preset, so a query that fails prints an empty name and "UNKNOWN TYPE".
         GLcharARB uniformName[kNameCapacity] = "";
         GLsizei length = 0;
@@ -61,8 +64,20 @@ void printUniformDiagnostics(unsigned int& program) {
         GLenum type = 0;
         qv_glGetActiveUniformARB(program, static_cast<GLuint>(index), kNameCapacity, &length, &size, &type,
                                  uniformName);
+        if (type == 0) {
+            // No uniform at this index: the count was more than the program
+            // has, and the query raised GL_INVALID_VALUE, which is not the caller's.
+            qv_glGetError();
+            channel.print("qvGL::printUniformDiagnostics(): the driver counts %d active uniforms "
+                          "but lists only %d\n", static_cast<int>(count), static_cast<int>(index));
+            return;
+        }
         uniformName[kNameCapacity - 1] = '\0';
         channel.print("%s\t\t\t\t\t\t%s\n", uniformName, getUniformType(type));
+    }
+    if (count > listed) {
+        channel.print("qvGL::printUniformDiagnostics(): the driver counts %d active uniforms; "
+                      "the first %d are listed\n", static_cast<int>(count), static_cast<int>(listed));
     }
 }
 

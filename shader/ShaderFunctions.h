@@ -2,7 +2,9 @@
 // Building GLSL shaders on raw ARB shader-object handles, with reports on
 // qvGL::debugChannel(). Nothing here deletes a handle or reads a GL error.
 // Every log is read whole: its length (GetObjectParameterivARB with
-// GL_OBJECT_INFO_LOG_LENGTH_ARB), then GetInfoLogARB into a buffer that size.
+// GL_OBJECT_INFO_LOG_LENGTH_ARB), then GetInfoLogARB into a buffer that size,
+// in steps of doubling size when the length is beyond 64 KiB (so a driver
+// that over-reports costs no huge buffer); a log beyond 16 MiB is cut.
 
 #include <qvGL/base/Export.h>
 
@@ -24,8 +26,14 @@ QVGL_API unsigned int createShaderObject(const char* name, const char* source, u
 QVGL_API void linkProgram(unsigned int program);
 
 // Lists the active uniforms of a linked program: a header line, then one line
-// per uniform with its name and type name.
+// per uniform with its name and type name. The driver's count is trusted up
+// to kMaximumListedUniforms and up to the first index it gives no uniform
+// for (whose GL_INVALID_VALUE is cleared); a line says where it stopped short.
 // GL: GetObjectParameterivARB, GetActiveUniformARB per uniform.
 QVGL_API void printUniformDiagnostics(unsigned int& program);
+
+// Above what any driver lets a program have active, so an absurd count costs
+// a bounded list.
+constexpr int kMaximumListedUniforms = 16384;
 
 }  // namespace qvGL

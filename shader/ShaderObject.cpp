@@ -45,7 +45,7 @@ bool ShaderObject::compile(const char* source, const char* name) {
     }
 
     if (channel.enabled()) {
-        InfoLog log;
+        detail::InfoLog log;
         if (log.read(handle) > 0) channel.print("%s\n", log.text());
     }
     return compiled;

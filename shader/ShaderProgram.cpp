@@ -14,7 +14,7 @@ namespace {
 void printLogWhenEnabled(unsigned int handle) {
     qvOS::DebugChannel& channel = debugChannel();
     if (!channel.enabled()) return;
-    InfoLog log;
+    detail::InfoLog log;
     if (log.read(handle) > 0) channel.print("%s\n", log.text());
 }
 
