@@ -5,6 +5,8 @@
 // entry (Capabilities.cmake), named by QVGL_CAPS_CASE. Each case first checks
 // that Mesa reported the strings the case is about, then the answers.
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,6 +49,7 @@ struct MesaCase {
     bool coreProfile = false;
     bool beforeInitialization = false;  // the first question comes before initializeExtensions()
     bool threads = false;  // threads with their own contexts ask their first questions at once
+    bool openGLES = false;  // the first questions come from an OpenGL ES 3.2 context
 };
 
 std::vector<GLExtension> allMembersBut(std::vector<GLExtension> excluded) {
@@ -120,6 +123,10 @@ const std::vector<MesaCase>& mesaCases() {
                             kFSConduit}),
          {kFramebufferObject, kFramebufferBlit, kTextureRectangle, kBlendColor, kStencilTwoSide, kFSConduit}, true,
          true},
+        // Its version string names no desktop GL: nothing is claimed, and no
+        // desktop-only query (GL_CONTEXT_PROFILE_MASK) raises an error there.
+        {"opengl_es", nullptr, nullptr, {}, {}, Conduit::Any, false,
+         0, {}, allMembersBut({}), false, false, false, true},
     };
     return cases;
 }
@@ -182,6 +189,7 @@ protected:
     const Answers& firstAnswers() {
         static const Answers answers = [this] {
             if (case_->threads) return firstAnswersOfThreads();
+            if (case_->openGLES) return firstAnswersOfOpenGLES();
             if (case_->firstCallWithoutContext) askWithoutContext();
             Answers first = askAll();
             EXPECT_TRUE(context().makeCurrent());
@@ -220,6 +228,37 @@ private:
         }
         ASSERT_TRUE(context().makeCurrent());
         EXPECT_TRUE(isFBOSupported()) << "the first question with a context";
+    }
+
+    // Made with EGL directly: the headless context is desktop GL only.
+    Answers firstAnswersOfOpenGLES() {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) {
+            ADD_FAILURE() << "EGL lacks eglGetPlatformDisplayEXT";
+            return {};
+        }
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        EXPECT_TRUE(eglInitialize(display, &major, &minor));
+        EXPECT_TRUE(eglBindAPI(EGL_OPENGL_ES_API));
+        // No surface is drawn, so no config is needed (and the surfaceless
+        // platform has none for OpenGL ES 3).
+        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2, EGL_NONE};
+        EGLContext es = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+        EXPECT_NE(es, EGL_NO_CONTEXT);
+        EXPECT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, es));
+
+        const std::string version = glString(GL_VERSION);
+        EXPECT_EQ(version.rfind("OpenGL ES 3.2", 0), 0u) << "GL_VERSION \"" << version << '"';
+        Answers answers = askAll();
+        EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the first question left an error";
+
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, es);
+        eglBindAPI(EGL_OPENGL_API);
+        EXPECT_TRUE(context().makeCurrent());
+        return answers;
     }
 
     Answers firstAnswersOfThreads() {
