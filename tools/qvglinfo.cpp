@@ -14,11 +14,11 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/gl/detail/CapabilityCache.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextPromises.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/headless/HeadlessContext.h>
 #include <qvGL/state/BasicStateCapsule.h>
 
-#include "ContextPromises.h"
 #include "JsonWriter.h"
 #include "StandardError.h"
 
@@ -181,7 +181,7 @@ Report gather(const Arguments& arguments, const qvGL::HeadlessContext& context) 
     report.versionCode = qvGL::detail::getGLVersionCode();
     report.vmware = qvGL::detail::isVMwareRenderer();
 
-    const qvGL::tools::ContextPromises promises = qvGL::tools::ContextPromises::ofCurrentContext();
+    const qvGL::detail::ContextPromises promises = qvGL::detail::ContextPromises::ofCurrentContext();
     for (int i = 0; i < kSlotCount; ++i) {
         const LookupSource source = qvGL::detail::slotSource(i);
         ++report.counts[static_cast<int>(source)];

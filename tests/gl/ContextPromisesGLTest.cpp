@@ -6,20 +6,41 @@
 #include <algorithm>
 
 #include <qvGL/gl/InitializeExtensions.h>
+#include <qvGL/gl/detail/ContextPromises.h>
 #include <qvGL/gl/detail/SlotTable.h>
 
-#include "ContextPromises.h"
 #include "GLTest.h"
 
 namespace qvGL::test {
 namespace {
 
-using qvGL::tools::ContextPromises;
+using detail::ContextPromises;
 
 using ContextPromisesGLTest = GLTest;
 
 std::string promisedBy(const ContextPromises& promises, const char* function) {
     return promises.promisedBy(detail::slotIndex(function));
+}
+
+// First in this file, so that its first question is the process's first.
+TEST_F(ContextPromisesGLTest, SlotPromisedAsksTheFirstContextAndKeepsNothingWithoutOne) {
+    const int windowPos = detail::slotIndex("glWindowPos3f");
+    const int windowPosARB = detail::slotIndex("glWindowPos3fARB");
+    const int sgix = detail::slotIndex("glTagSampleBufferSGIX");
+
+    HeadlessContext::releaseCurrent();
+    EXPECT_FALSE(detail::slotPromised(windowPos)) << "no context promises nothing";
+    ASSERT_TRUE(context().makeCurrent());
+
+    EXPECT_TRUE(detail::slotPromised(windowPos)) << "GL 1.4 and later";
+    EXPECT_TRUE(detail::slotPromised(windowPosARB)) << "GL_ARB_window_pos";
+    EXPECT_FALSE(detail::slotPromised(sgix)) << "a glvnd stub, no part of the context";
+    EXPECT_FALSE(detail::slotPromised(-1));
+    EXPECT_FALSE(detail::slotPromised(detail::kSlotCount));
+
+    HeadlessContext::releaseCurrent();
+    EXPECT_TRUE(detail::slotPromised(windowPos)) << "kept once a context answered";
+    ASSERT_TRUE(context().makeCurrent());
 }
 
 TEST_F(ContextPromisesGLTest, OfACompatibilityContext) {

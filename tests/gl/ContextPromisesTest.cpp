@@ -3,17 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include <qvGL/gl/detail/ContextPromises.h>
 #include <qvGL/gl/detail/SlotTable.h>
 
-#include "ContextPromises.h"
 
 namespace qvGL::test {
 namespace {
 
-using qvGL::tools::ContextPromises;
+using detail::ContextPromises;
 
 TEST(ContextPromisesTest, VersionFirstThenTheRegistrysExtensions) {
     struct Case {
@@ -46,6 +47,11 @@ TEST(ContextPromisesTest, VersionFirstThenTheRegistrysExtensions) {
         {"glTagSampleBufferSGIX", 4, 5, false, {"GL_SGIX_tag"}, ""},
         {"glTagSampleBufferSGIX", 1, 1, false, {"GL_SGIX_tag_sample_buffer"}, "GL_SGIX_tag_sample_buffer"},
         {"glBlendColor", 0, 0, false, {}, ""},
+        // Versions far past any the registry names compare without overflow.
+        {"glBlendColor", 214748364, 8, false, {}, "OpenGL 1.4"},
+        {"glTexImage2DMultisample", INT_MAX, INT_MAX, false, {}, "OpenGL 3.2"},
+        {"glTexImage2DMultisample", 3, INT_MAX, false, {}, "OpenGL 3.2"},
+        {"glTexImage2DMultisample", 2, INT_MAX, false, {}, ""},
     };
     for (const Case& c : cases) {
         const int index = detail::slotIndex(c.function);
