@@ -71,7 +71,7 @@ FrameBufferObject::FrameBufferObject(int type, int width, int height, bool mipma
         } else if (extensionExists(kFramebufferMultisample) && extensionExists(kFramebufferBlit)) {
             multisampleRBs = true;
         }
-        samples = FrameBufferRules::sampleCount(type, samples, maxSamples());
+        samples = detail::FrameBufferRules::sampleCount(type, samples, maxSamples());
     }
     textureTarget = multisampleTextures ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
     getLimits();
@@ -93,7 +93,7 @@ unsigned int FrameBufferObject::getFramebuffer() { return multisampleRBs && msFb
 
 void FrameBufferObject::setType(int newType) {
     type = newType;
-    samples = FrameBufferRules::sampleCount(type, samples, maxSamples());
+    samples = detail::FrameBufferRules::sampleCount(type, samples, maxSamples());
 }
 
 void FrameBufferObject::setSize(int newWidth, int newHeight) {
@@ -104,9 +104,9 @@ void FrameBufferObject::setSize(int newWidth, int newHeight) {
 void FrameBufferObject::createFBO() { genFramebuffer(fbo); }
 
 bool FrameBufferObject::init() {
-    if (FrameBufferRules::initRefuses(type)) return false;
-    if (FrameBufferRules::sizeRefused(type, width, height, maxWidth)) {
-        debugChannel().print("%s", FrameBufferRules::statusMessage(FrameBufferRules::kRefusedSizeStatus));
+    if (detail::FrameBufferRules::initRefuses(type)) return false;
+    if (detail::FrameBufferRules::sizeRefused(type, width, height, maxWidth)) {
+        debugChannel().print("%s", detail::FrameBufferRules::statusMessage(detail::FrameBufferRules::kRefusedSizeStatus));
         return false;
     }
     // A second init would otherwise overwrite, and so leak, the first one's
@@ -151,7 +151,7 @@ void FrameBufferObject::createColorRenderBufferIntoTexture() {
 bool FrameBufferObject::getStatus() {
     const GLenum status = qv_glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     if (status == GL_FRAMEBUFFER_COMPLETE_EXT) return true;
-    if (const char* message = FrameBufferRules::statusMessage(status)) debugChannel().print("%s", message);
+    if (const char* message = detail::FrameBufferRules::statusMessage(status)) debugChannel().print("%s", message);
     return false;
 }
 
@@ -176,7 +176,7 @@ void FrameBufferObject::teardown() {
                                &depthStencilTexture, &fbo, &msColorRB, &msDepthRB, &msDepthStencilRB, &msFbo})
         *name = 0;
     if (sharedDepthBuffer != 0) {
-        type = FrameBufferRules::withoutSharedDepth(type);
+        type = detail::FrameBufferRules::withoutSharedDepth(type);
         sharedDepthBuffer = 0;
     }
     grantedSamples = 0;
@@ -331,13 +331,13 @@ bool FrameBufferObject::attachSharedRenderBuffer(FrameBufferObject& other, int, 
 
 void FrameBufferObject::detachSharedRenderBuffer(int kind) {
     if (kind != SHARED_DEPTH_RB && kind != SHARED_DEPTH_TEXTURE) return;
-    type = FrameBufferRules::withoutSharedDepth(type);
+    type = detail::FrameBufferRules::withoutSharedDepth(type);
     sharedDepthBuffer = 0;
 }
 
 bool FrameBufferObject::initMS() {
     if (!multisampleRBs) return true;
-    if (FrameBufferRules::multisampleRenderbuffersRefuse(type)) return false;
+    if (detail::FrameBufferRules::multisampleRenderbuffersRefuse(type)) return false;
     genFramebuffer(msFbo);
     qv_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, msFbo);
     if (type & COLOR_TEXTURE) createMultisampleColorRenderBuffer();

@@ -3,7 +3,7 @@
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/entry_points.h>
 
-namespace qvGL {
+namespace qvGL::detail::FrameBufferRules {
 
 namespace {
 
@@ -28,14 +28,14 @@ constexpr StatusLine kStatusLines[] = {
 
 }  // namespace
 
-const char* FrameBufferRules::statusMessage(unsigned int status) {
+const char* statusMessage(unsigned int status) {
     for (const StatusLine& line : kStatusLines) {
         if (line.status == status) return line.message;
     }
     return nullptr;
 }
 
-int FrameBufferRules::sampleCount(int type, int current, int maxSamples) {
+int sampleCount(int type, int current, int maxSamples) {
     int count = current;
     if (type & FrameBufferObject::SAMPLES_4) count = 4;
     if (type & FrameBufferObject::SAMPLES_8) count = 8;
@@ -43,21 +43,21 @@ int FrameBufferRules::sampleCount(int type, int current, int maxSamples) {
     return count;
 }
 
-int FrameBufferRules::withoutSharedDepth(int type) {
+int withoutSharedDepth(int type) {
     if (type & FrameBufferObject::SHARED_DEPTH_TEXTURE) return type & ~FrameBufferObject::SHARED_DEPTH_TEXTURE;
     return type & ~FrameBufferObject::SHARED_DEPTH_RB;
 }
 
-bool FrameBufferRules::initRefuses(int type) { return (type & kRefusedBits) != 0; }
+bool initRefuses(int type) { return (type & kRefusedBits) != 0; }
 
-bool FrameBufferRules::multisampleRenderbuffersRefuse(int type) {
+bool multisampleRenderbuffersRefuse(int type) {
     // Only COLOR_TEXTURE, DEPTH_TEXTURE and DEPTH_STENCIL_TEXTURE have a
     // multisample render buffer to resolve from.
     return (type & (kRefusedBits | FrameBufferObject::DEPTH_RB | FrameBufferObject::STENCIL_RB |
                     FrameBufferObject::DEPTH_STENCIL_RB)) != 0;
 }
 
-bool FrameBufferRules::sizeRefused(int type, int width, int height, int maxSize) {
+bool sizeRefused(int type, int width, int height, int maxSize) {
     constexpr int kStoredAttachments = FrameBufferObject::COLOR_TEXTURE | FrameBufferObject::DEPTH_RB |
                                        FrameBufferObject::DEPTH_TEXTURE | FrameBufferObject::STENCIL_RB |
                                        FrameBufferObject::DEPTH_STENCIL_RB | FrameBufferObject::DEPTH_STENCIL_TEXTURE;
@@ -66,6 +66,6 @@ bool FrameBufferRules::sizeRefused(int type, int width, int height, int maxSize)
     return outside(width) || outside(height);
 }
 
-static_assert(FrameBufferRules::kRefusedSizeStatus == GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT);
+static_assert(kRefusedSizeStatus == GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT);
 
-}  // namespace qvGL
+}  // namespace qvGL::detail::FrameBufferRules

@@ -36,7 +36,7 @@ TEST(FrameBufferRulesTest, EachIncompleteStatusHasItsOwnLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        const char* message = FrameBufferRules::statusMessage(c.status);
+        const char* message = detail::FrameBufferRules::statusMessage(c.status);
         if (c.message == nullptr) {
             EXPECT_EQ(message, nullptr);
         } else {
@@ -67,7 +67,7 @@ TEST(FrameBufferRulesTest, SampleBitsGiveTheCountLoweredToTheMaximum) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FrameBufferRules::sampleCount(c.type, c.current, c.maxSamples), c.expected);
+        EXPECT_EQ(detail::FrameBufferRules::sampleCount(c.type, c.current, c.maxSamples), c.expected);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(FrameBufferRulesTest, ForgettingABorrowClearsTheBitTheTypeHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FrameBufferRules::withoutSharedDepth(c.type), c.expected);
+        EXPECT_EQ(detail::FrameBufferRules::withoutSharedDepth(c.type), c.expected);
     }
 }
 
@@ -109,8 +109,8 @@ TEST(FrameBufferRulesTest, RefusedBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FrameBufferRules::initRefuses(c.type), c.initRefuses);
-        EXPECT_EQ(FrameBufferRules::multisampleRenderbuffersRefuse(c.type), c.multisampleRefuses);
+        EXPECT_EQ(detail::FrameBufferRules::initRefuses(c.type), c.initRefuses);
+        EXPECT_EQ(detail::FrameBufferRules::multisampleRenderbuffersRefuse(c.type), c.multisampleRefuses);
     }
 }
 
@@ -138,9 +138,9 @@ TEST(FrameBufferRulesTest, SizesOutsideOneToTheMaximumAreRefusedWhereStorageIsMa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FrameBufferRules::sizeRefused(c.type, c.width, c.height, c.maxSize), c.refused);
+        EXPECT_EQ(detail::FrameBufferRules::sizeRefused(c.type, c.width, c.height, c.maxSize), c.refused);
     }
-    EXPECT_STREQ(FrameBufferRules::statusMessage(FrameBufferRules::kRefusedSizeStatus),
+    EXPECT_STREQ(detail::FrameBufferRules::statusMessage(detail::FrameBufferRules::kRefusedSizeStatus),
                  "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n");
 }
 
