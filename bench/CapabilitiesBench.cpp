@@ -1,4 +1,4 @@
-// What a capability question costs once answered, and what the first call
+// What a capability or promise question costs once answered, and what the first call
 // does on llvmpipe: three string queries, then the rules over its ~7.8 KB
 // extension string. (The first call itself runs once per process, so its two
 // halves are measured apart, each repeatedly.)
@@ -9,6 +9,8 @@
 
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextPromises.h>
+#include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/entry_points.h>
 
 #include <qvGL/headless/HeadlessContext.h>
@@ -37,6 +39,14 @@ void BM_ExtensionExists_Answered(benchmark::State& state) {
     }
 }
 
+// The promise question the state capsules ask about glWindowPos, once read.
+void BM_SlotPromised_Answered(benchmark::State& state) {
+    if (!ready(state)) return;
+    const int slot = qvGL::detail::slotIndex("glWindowPos3f");
+    qvGL::detail::slotPromised(slot);  // the first call, outside the timing
+    for (auto _ : state) benchmark::DoNotOptimize(qvGL::detail::slotPromised(slot));
+}
+
 void BM_FirstCall_StringQueries(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state) {
@@ -62,6 +72,7 @@ void BM_FirstCall_Rules(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ExtensionExists_Answered);
+BENCHMARK(BM_SlotPromised_Answered);
 BENCHMARK(BM_FirstCall_StringQueries);
 BENCHMARK(BM_FirstCall_Rules);
 BENCHMARK_MAIN();
