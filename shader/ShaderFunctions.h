@@ -1,6 +1,7 @@
 #pragma once
 // Building GLSL shaders on raw ARB shader-object handles, with reports on
-// qvGL::debugChannel(). Nothing here deletes a handle or reads a GL error.
+// qvGL::debugChannel(). Nothing here deletes a handle or reads a GL error but
+// the one printUniformDiagnostics raises itself past the driver's list.
 // Every log is read whole: its length (GetObjectParameterivARB with
 // GL_OBJECT_INFO_LOG_LENGTH_ARB), then GetInfoLogARB into a buffer that size,
 // in steps of doubling size when the length is beyond 64 KiB (so a driver
