@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/detail/ContextPromises.h>
@@ -84,6 +85,24 @@ TEST_F(ContextPromisesGLTest, NoContextPromisesNothing) {
     EXPECT_TRUE(promises.extensions().empty());
     EXPECT_EQ(promisedBy(promises, "glBlendColor"), "");
     ASSERT_TRUE(context().makeCurrent());
+}
+
+// Threads with their own contexts asking their first promise questions at
+// once: one reads the promises, the others wait for it, and all see the same
+// answers. Run alone too, where these are the process's first questions;
+// under ThreadSanitizer it shows the answers are published without a race.
+TEST(ContextPromisesThreadsGLTest, ThreadsAskTheirFirstQuestionsAtOnce) {
+    if (defaultContextOptions().glx) GTEST_SKIP() << "the threads make EGL contexts";
+    const int windowPos = detail::slotIndex("glWindowPos3f");
+    const int sgix = detail::slotIndex("glTagSampleBufferSGIX");
+    constexpr int kThreads = 4;
+    std::vector<int> promised(kThreads, -1);
+    onThreadsWithOwnContexts(kThreads, ContextOptions{}, [&](int index) {
+        initializeExtensions();
+        promised[index] = int(detail::slotPromised(windowPos)) + 2 * int(detail::slotPromised(sgix));
+        if (qv_glGetError() != GL_NO_ERROR) ADD_FAILURE() << "thread " << index << " was left a GL error";
+    });
+    for (int index = 0; index < kThreads; ++index) EXPECT_EQ(promised[index], 1) << "thread " << index;
 }
 
 }  // namespace
