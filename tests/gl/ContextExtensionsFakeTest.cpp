@@ -36,7 +36,7 @@ protected:
         auto answerNext = [answered] {
             std::string& name = names[asked % 2];
             name = "GL_EXT_" + std::to_string(asked);
-            if (asked == answered + 1) setError(GL_INVALID_VALUE);
+            if (asked - answered == 1) setError(GL_INVALID_VALUE);
             setResult("glGetStringi", asked < answered ? reinterpret_cast<std::uintptr_t>(name.c_str()) : 0);
         };
         answerNext();
