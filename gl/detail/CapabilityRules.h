@@ -1,7 +1,8 @@
 #pragma once
 // How the capability answers follow from a GL implementation's strings, kept
-// apart from the once-per-process cache (CapabilityCache.h) so that the rules can be checked
-// without a context. Internal: the library, its tests and its tools use it.
+// apart from the once-per-process cache (CapabilityCache.h) so that the rules
+// can be checked without a context. Internal: the library, its tests and its
+// tools use it.
 
 #include <array>
 
