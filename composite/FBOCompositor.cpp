@@ -79,11 +79,11 @@ bool FBOCompositor::haveShaderObjects() { return extensionExists(kShaderObjects)
 // Fixed-function texturing knows no multisample target: GL refuses its
 // enable and its sampler parameters, and a refused disable would leave an
 // error behind the pass.
-bool FBOCompositor::texturingTargetIsFixedFunction() { return textureTarget != GL_TEXTURE_2D_MULTISAMPLE; }
+bool FBOCompositor::texturingTargetIsFixedFunction() { return !isMultisampleComposite(); }
 
 void FBOCompositor::compileShaderProgams(bool multisample) {
     if (program != 0) {
-        programObjects.release();  // deletes it unless a copy still uses it
+        objects_.release();  // deletes it unless a copy still uses it
         program = 0;
     }
     // The shader-object entry points are not there to call.
@@ -109,24 +109,24 @@ void FBOCompositor::compileShaderProgams(bool multisample) {
     }
 
     program = qv_glCreateProgramObjectARB();
+    objects_.adopt(GLObjectKind::HandleARB, program);
     qv_glAttachObjectARB(program, vertexShader);
     qv_glAttachObjectARB(program, fragmentShader);
     qv_glLinkProgramARB(program);
     // Attached shaders are only flagged: GL frees them with the program.
     qv_glDeleteObjectARB(vertexShader);
     qv_glDeleteObjectARB(fragmentShader);
+    if (objectParameter(program, GL_OBJECT_LINK_STATUS_ARB) == 1) return;
 
-    if (objectParameter(program, GL_OBJECT_LINK_STATUS_ARB) == 1) {
-        programObjects.adopt(GLObjectKind::HandleARB, program);
-        return;
-    }
+    // A fixed buffer of kLinkLogCapacity rather than InfoLog's sized one: the
+    // capacity passed to GL is fixed, pinned by a test.
     GLcharARB log[kLinkLogCapacity] = "";
     GLsizei length = 0;
     qv_glGetInfoLogARB(program, kLinkLogCapacity, &length, log);
     log[kLinkLogCapacity - 1] = '\0';
     debugChannel().print("Compositor program link failed.\n");
     debugChannel().print("program infolog: %s\n", log);
-    qv_glDeleteObjectARB(program);
+    objects_.release();
     program = 0;
 }
 
@@ -191,6 +191,18 @@ void FBOCompositor::disableLayerTexture(int layer) {
 
 void FBOCompositor::enableFP() { qv_glUseProgramObjectARB(program); }
 
+void FBOCompositor::beginDestination() {
+    if (destination) {
+        destination->enable();
+    } else {
+        qv_glDrawBuffer(drawBuffer);
+    }
+}
+
+void FBOCompositor::endDestination() {
+    if (destination) destination->disable();
+}
+
 void FBOCompositor::disableFP() { qv_glUseProgramObjectARB(0); }
 
 void FBOCompositor::compositeToTarget() {
@@ -207,11 +219,7 @@ void FBOCompositor::compositeToTarget() {
         return;
     }
 
-    if (destination) {
-        destination->enable();
-    } else {
-        qv_glDrawBuffer(drawBuffer);
-    }
+    beginDestination();
     const bool shaders = haveShaderObjects();
     if (shaders) enableFP();
     for (unsigned int i = 0; i < count; ++i) setupLayerTexture(static_cast<int>(i));
@@ -220,7 +228,7 @@ void FBOCompositor::compositeToTarget() {
     policy->drawComposite();
     for (unsigned int i = 0; i < count; ++i) disableLayerTexture(static_cast<int>(i));
     if (shaders) disableFP();
-    if (destination) destination->disable();
+    endDestination();
 }
 
 void FBOCompositor::compositeToTargetNoOp() {
@@ -240,14 +248,10 @@ void FBOCompositor::compositeToTargetNoOp() {
     qv_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     qv_glDisable(GL_BLEND);
     qv_glDepthFunc(GL_ALWAYS);
-    if (destination) {
-        destination->enable();
-    } else {
-        qv_glDrawBuffer(drawBuffer);
-    }
+    beginDestination();
     policy->drawComposite();
     disableLayerTexture(0);
-    if (destination) destination->disable();
+    endDestination();
     qv_glPopAttrib();
 }
 
@@ -264,21 +268,16 @@ void FBOCompositor::compositeToTargetNoOpBlit() {
     const GLuint sourceFramebuffer = source.getFramebuffer();
 
     GLint savedDrawBuffer = GL_NONE;
-    if (destination) {
-        destination->enable();
-    } else {
+    if (!destination) {
         // The draw buffer belongs to the frame buffer that was bound for drawing.
         qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, static_cast<GLuint>(savedDraw));
         savedDrawBuffer = integer(GL_DRAW_BUFFER);
-        qv_glDrawBuffer(drawBuffer);
     }
+    beginDestination();
     qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, sourceFramebuffer);
     qv_glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (destination) {
-        destination->disable();
-    } else {
-        qv_glDrawBuffer(static_cast<GLenum>(savedDrawBuffer));
-    }
+    endDestination();
+    if (!destination) qv_glDrawBuffer(static_cast<GLenum>(savedDrawBuffer));
     qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(savedRead));
     qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, static_cast<GLuint>(savedDraw));
 }

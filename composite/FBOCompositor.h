@@ -137,6 +137,7 @@ private:
     // `multisample`) with createShaderObject, links them and keeps the program.
     // A compile failure ends the build with no program; a link failure prints
     // "Compositor program link failed." and the log, and deletes the program.
+    // (The name, misspelt as it is, is fixed, pinned by a test.)
     void compileShaderProgams(bool multisample);
     // Sets the current program's uniforms, each location looked up by name:
     // "nLayers", "Layer<i>" to the policy's unit numbers, then "samples" to
@@ -148,8 +149,12 @@ private:
     // and any GL error raised on the way cleared.
     unsigned int setupLayerTexture(int layer);
     void disableLayerTexture(int layer);
-    void enableFP();   // glUseProgramObjectARB(program)
+    void enableFP();   // glUseProgramObjectARB(program); the name is fixed, pinned by a test
     void disableFP();  // glUseProgramObjectARB(0)
+    // The destination's enable(), or glDrawBuffer(draw buffer) on the frame
+    // buffer bound now; then the destination's disable(), if there is one.
+    void beginDestination();
+    void endDestination();
 
     bool haveShaderObjects();
     bool texturingTargetIsFixedFunction();
@@ -163,7 +168,7 @@ private:
     bool blitSupported = false;  // compositeToTargetNoOp hands over to the blit
     bool passThrough = false;
     qv::Reference<LayerCompositionPolicy> policy;
-    GLObjects programObjects;  // owns `program` together with the copies that share it
+    GLObjects objects_;  // owns `program` together with the copies that share it
 };
 
 }  // namespace qvGL
