@@ -1,15 +1,12 @@
 // FBOCompositor on real Mesa, judged by the pixels it writes. One program,
 // several processes (tests/composite/CMakeLists.txt): Mesa's default context,
-// GLX under Xvfb on a double-buffered drawable (GL_FRONT and GL_BACK apart),
+// GLX under Xvfb on a double-buffered window (GL_FRONT and GL_BACK apart),
 // a context without the blit capability (the fixed-function pass-through),
 // GLSL 1.20 (no multisample program), and GL 1.5 without shader objects.
 // Tests that need what a process lacks skip and say why.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 #include <qvGL/base/Reference.h>
 #include <qvGL/base/Vector.h>
@@ -236,57 +233,6 @@ bool glslAtLeast130() {
     return version && std::atof(version) >= 1.30 - 1e-6;
 }
 
-// A double-buffered GLX window, so that GL_FRONT and GL_BACK are two
-// buffers. (A double-buffered pbuffer with alpha fails its front-buffer
-// updates on Xvfb's 24-bit screen.)
-class DoubleBufferedGLX {
-public:
-    DoubleBufferedGLX(int width, int height) {
-        static Display* const display = XOpenDisplay(nullptr);
-        display_ = display;
-        if (!display_) return;
-        const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                               GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                               GLX_ALPHA_SIZE, 8, None};
-        int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig(display_, DefaultScreen(display_), attribs, &count);
-        if (!configs || count == 0) return;
-        XVisualInfo* visual = glXGetVisualFromFBConfig(display_, configs[0]);
-        if (visual) {
-            const Window root = RootWindow(display_, visual->screen);
-            XSetWindowAttributes attributes{};
-            attributes.colormap = colormap_ = XCreateColormap(display_, root, visual->visual, AllocNone);
-            window_ = XCreateWindow(display_, root, 0, 0, static_cast<unsigned int>(width),
-                                    static_cast<unsigned int>(height), 0, visual->depth, InputOutput,
-                                    visual->visual, CWColormap | CWBorderPixel, &attributes);
-            XMapWindow(display_, window_);
-            XSync(display_, False);
-            drawable_ = glXCreateWindow(display_, configs[0], window_, nullptr);
-            context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
-            XFree(visual);
-        }
-        XFree(configs);
-        valid_ = drawable_ && context_ && glXMakeContextCurrent(display_, drawable_, drawable_, context_);
-    }
-    ~DoubleBufferedGLX() {
-        if (!display_) return;
-        if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
-        if (context_) glXDestroyContext(display_, context_);
-        if (drawable_) glXDestroyWindow(display_, drawable_);
-        if (window_) XDestroyWindow(display_, window_);
-        if (colormap_) XFreeColormap(display_, colormap_);
-    }
-    bool valid() const { return valid_; }
-
-private:
-    Display* display_ = nullptr;
-    Window window_ = 0;
-    Colormap colormap_ = 0;
-    GLXWindow drawable_ = 0;
-    GLXContext context_ = nullptr;
-    bool valid_ = false;
-};
-
 class FBOCompositorGLTest : public GLTest {
 protected:
     static constexpr int kWidth = 64;  // the window's size, as the fixture makes it
@@ -295,19 +241,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (defaultContextOptions().glx) {
-            doubleBuffered_ = std::make_unique<DoubleBufferedGLX>(kWidth, kHeight);
-            if (!doubleBuffered_->valid()) GTEST_SKIP() << "no double-buffered GLX pbuffer";
-        }
         qv_glViewport(0, 0, kWidth, kHeight);
-    }
-    void TearDown() override {
-        if (doubleBuffered_) {
-            EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error";
-            doubleBuffered_.reset();
-            context().makeCurrent();
-        }
-        GLTest::TearDown();
     }
 
     static bool compositesWithAProgram() { return extensionExists(kShaderObjects); }
@@ -330,7 +264,6 @@ protected:
     }
     std::vector<Image> firstImages(int count) const { return {images_.begin(), images_.begin() + count}; }
 
-    std::unique_ptr<DoubleBufferedGLX> doubleBuffered_;
     std::vector<Image> images_;
     std::vector<std::unique_ptr<FBO>> owned_;
     Layers layers_;
@@ -386,7 +319,7 @@ TEST_F(FBOCompositorGLTest, BlendsIntoTheFrontBufferOfADoubleBufferedWindow) {
     SKIP_WITHOUT_PROGRAM();
     GLboolean doubleBuffer = GL_FALSE;
     qv_glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffer);
-    if (!doubleBuffer) GTEST_SKIP() << "the drawable is single-buffered (run with QVGL_TEST_CONTEXT=glx)";
+    if (!doubleBuffer) GTEST_SKIP() << "the drawable is single-buffered (run with QVGL_TEST_CONTEXT=glxwindow)";
     makeLayers(kWidth, kHeight, 3);
     const Image back = solid(kWidth, kHeight, 10, 20, 30, 40);
     qv_glDrawBuffer(GL_BACK);
