@@ -2,6 +2,7 @@
 
 #include <qvGL/base/CString.h>
 #include <qvGL/composite/detail/CompositingPrograms.h>
+#include <qvGL/composite/detail/FixedFunction.h>
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Diagnostics.h>
@@ -30,12 +31,48 @@ GLint integer(GLenum pname) {
     return value;
 }
 
+// Layer 0 stands for all in the program (its target picks the sampler type,
+// its size scales the lookups), so layers that differ would be sampled wrongly.
+bool refusesLayers(const qv::vector<FrameBufferObject*>& list, qvString::CString& problem) {
+    for (std::uint32_t i = 0; i < list.count(); ++i) {
+        if (list[i] == nullptr) {
+            problem.format("layer %u is null", i);
+            return true;
+        }
+    }
+    if (list.empty()) return false;
+    FrameBufferObject& first = *list[0];
+    const bool multisampled = first.getTextureTarget() == GL_TEXTURE_2D_MULTISAMPLE;
+    for (std::uint32_t i = 1; i < list.count(); ++i) {
+        FrameBufferObject& layer = *list[i];
+        if ((layer.getTextureTarget() == GL_TEXTURE_2D_MULTISAMPLE) != multisampled) {
+            problem.format("layer %u is %s but layer 0 is %s", i, multisampled ? "single-sample" : "multisampled",
+                           multisampled ? "multisampled" : "single-sample");
+            return true;
+        }
+        if (layer.getWidth() != first.getWidth() || layer.getHeight() != first.getHeight()) {
+            problem.format("layer %u is %dx%d but layer 0 is %dx%d", i, layer.getWidth(), layer.getHeight(),
+                           first.getWidth(), first.getHeight());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 FBOCompositor::FBOCompositor(qv::Reference<LayerCompositionPolicy> policy)
     : drawBuffer(GL_BACK), textureTarget(GL_TEXTURE_2D), policy(policy) {
     supported = extensionExists(kShaderObjects) && extensionExists(kFramebufferObject);
     blitSupported = extensionExists(kFramebufferBlit);
+    noFixedFunction = detail::fixedFunctionRemoved();
+    if (noFixedFunction) {
+        // Every pass enables texture targets and sets texture environments,
+        // which such a context refuses; the program is never used there.
+        debugChannel().print("qvGL::FBOCompositor::FBOCompositor(): the context is a core profile; compositing "
+                             "needs a compatibility profile, so nothing will be drawn.\n");
+        return;
+    }
     compileShaderProgams(false);
 }
 
@@ -58,10 +95,44 @@ void FBOCompositor::setDestination(unsigned int buffer) {
 }
 
 bool FBOCompositor::setLayers(const qv::vector<FrameBufferObject*>& newLayers) {
+    qvString::CString problem;
+    if (refusesLayers(newLayers, problem)) {
+        // Without layers every pass is a no-op, until a list is accepted.
+        layers.clear();
+        textureTarget = GL_TEXTURE_2D;
+        debugChannel().print("qvGL::FBOCompositor::setLayers(): %s; the list is refused and nothing will be "
+                             "drawn.\n",
+                             problem.asChar());
+        return false;
+    }
     layers = newLayers;
     textureTarget = layers.empty() ? GL_TEXTURE_2D : layers[0]->getTextureTarget();
+    if (noFixedFunction) {
+        if (program != 0) objects_.release();
+        program = 0;
+        return true;
+    }
     compileShaderProgams(textureTarget == GL_TEXTURE_2D_MULTISAMPLE);
     return true;
+}
+
+// A target whose init was refused or never ran has frame buffer 0: binding
+// it would draw into (or read from) the window instead.
+bool FBOCompositor::targetsMissing(const char* operation, unsigned int layerCount) {
+    for (unsigned int i = 0; i < layerCount; ++i) {
+        if (layers[i]->getFramebuffer() != 0) continue;
+        debugChannel().print("qvGL::FBOCompositor::%s(): layer %u has no frame buffer (its init failed or has "
+                             "not run); nothing drawn.\n",
+                             operation, i);
+        return true;
+    }
+    if (destination && destination->getFramebuffer() == 0) {
+        debugChannel().print("qvGL::FBOCompositor::%s(): the destination has no frame buffer (its init failed or "
+                             "has not run); nothing drawn.\n",
+                             operation);
+        return true;
+    }
+    return false;
 }
 
 void FBOCompositor::setPassThrough(bool on) { passThrough = on; }
@@ -207,7 +278,7 @@ void FBOCompositor::disableFP() { qv_glUseProgramObjectARB(0); }
 
 void FBOCompositor::compositeToTarget() {
     const unsigned int count = layers.count();
-    if (count == 0 || !policy) return;
+    if (count == 0 || !policy || noFixedFunction) return;
     if (count > kMaxLayers) {
         // The program would write no colour, which leaves the destination undefined.
         debugChannel().print("Compositor cannot composite %u layers (at most %u); nothing drawn.\n", count,
@@ -216,6 +287,14 @@ void FBOCompositor::compositeToTarget() {
     }
     if (count == 1 && passThrough) {
         compositeToTargetNoOp();
+        return;
+    }
+    if (targetsMissing("compositeToTarget", count)) return;
+    if (isMultisampleComposite() && program == 0) {
+        // Fixed-function texturing cannot sample a multisample texture: it
+        // would draw the geometry's plain colour over the destination.
+        debugChannel().print("qvGL::FBOCompositor::compositeToTarget(): the multisample program could not be "
+                             "built; nothing drawn.\n");
         return;
     }
 
@@ -232,9 +311,15 @@ void FBOCompositor::compositeToTarget() {
 }
 
 void FBOCompositor::compositeToTargetNoOp() {
-    if (layers.empty() || !policy) return;
+    if (layers.empty() || !policy || noFixedFunction) return;
     if (blitSupported) {
         compositeToTargetNoOpBlit();
+        return;
+    }
+    if (targetsMissing("compositeToTargetNoOp", 1)) return;
+    if (isMultisampleComposite()) {
+        debugChannel().print("qvGL::FBOCompositor::compositeToTargetNoOp(): a multisampled layer is copied only "
+                             "by the blit, which this context lacks; nothing drawn.\n");
         return;
     }
 
@@ -257,7 +342,8 @@ void FBOCompositor::compositeToTargetNoOp() {
 
 void FBOCompositor::compositeToTargetNoOpBlit() {
     // Without the capability the blit entry point may be unresolved.
-    if (layers.empty() || !blitSupported) return;
+    if (layers.empty() || !blitSupported || noFixedFunction) return;
+    if (targetsMissing("compositeToTargetNoOpBlit", 1)) return;
     FrameBufferObject& source = *layers[0];
     int width = 0;
     int height = 0;
