@@ -107,11 +107,8 @@ bool FBOCompositor::setLayers(const qv::vector<FrameBufferObject*>& newLayers) {
     }
     layers = newLayers;
     textureTarget = layers.empty() ? GL_TEXTURE_2D : layers[0]->getTextureTarget();
-    if (noFixedFunction) {
-        if (program != 0) objects_.release();
-        program = 0;
-        return true;
-    }
+    // Such a compositor never holds a program (nor do the ones it is copied from).
+    if (noFixedFunction) return true;
     compileShaderProgams(textureTarget == GL_TEXTURE_2D_MULTISAMPLE);
     return true;
 }
