@@ -2,6 +2,7 @@
 
 #include <qvGL/base/CString.h>
 #include <qvGL/composite/detail/CompositingPrograms.h>
+#include <qvGL/composite/detail/FixedFunction.h>
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Diagnostics.h>
@@ -30,12 +31,48 @@ GLint integer(GLenum pname) {
     return value;
 }
 
+// Layer 0 stands for all in the program (its target picks the sampler type,
+// its size scales the lookups), so layers that differ would be sampled wrongly.
+bool refusesLayers(const qv::vector<FrameBufferObject*>& list, qvString::CString& problem) {
+    for (std::uint32_t i = 0; i < list.count(); ++i) {
+        if (list[i] == nullptr) {
+            problem.format("layer %u is null", i);
+            return true;
+        }
+    }
+    if (list.empty()) return false;
+    FrameBufferObject& first = *list[0];
+    const bool multisampled = first.getTextureTarget() == GL_TEXTURE_2D_MULTISAMPLE;
+    for (std::uint32_t i = 1; i < list.count(); ++i) {
+        FrameBufferObject& layer = *list[i];
+        if ((layer.getTextureTarget() == GL_TEXTURE_2D_MULTISAMPLE) != multisampled) {
+            problem.format("layer %u is %s but layer 0 is %s", i, multisampled ? "single-sample" : "multisampled",
+                           multisampled ? "multisampled" : "single-sample");
+            return true;
+        }
+        if (layer.getWidth() != first.getWidth() || layer.getHeight() != first.getHeight()) {
+            problem.format("layer %u is %dx%d but layer 0 is %dx%d", i, layer.getWidth(), layer.getHeight(),
+                           first.getWidth(), first.getHeight());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 FBOCompositor::FBOCompositor(qv::Reference<LayerCompositionPolicy> policy)
     : drawBuffer(GL_BACK), textureTarget(GL_TEXTURE_2D), policy(policy) {
     supported = extensionExists(kShaderObjects) && extensionExists(kFramebufferObject);
     blitSupported = extensionExists(kFramebufferBlit);
+    noFixedFunction = detail::fixedFunctionRemoved();
+    if (noFixedFunction) {
+        // Every pass enables texture targets and sets texture environments,
+        // which such a context refuses; the program is never used there.
+        debugChannel().print("qvGL::FBOCompositor::FBOCompositor(): the context is a core profile; compositing "
+                             "needs a compatibility profile, so nothing will be drawn.\n");
+        return;
+    }
     compileShaderProgams(false);
 }
 
@@ -58,10 +95,41 @@ void FBOCompositor::setDestination(unsigned int buffer) {
 }
 
 bool FBOCompositor::setLayers(const qv::vector<FrameBufferObject*>& newLayers) {
+    qvString::CString problem;
+    if (refusesLayers(newLayers, problem)) {
+        // Without layers every pass is a no-op, until a list is accepted.
+        layers.clear();
+        textureTarget = GL_TEXTURE_2D;
+        debugChannel().print("qvGL::FBOCompositor::setLayers(): %s; the list is refused and nothing will be "
+                             "drawn.\n",
+                             problem.asChar());
+        return false;
+    }
     layers = newLayers;
     textureTarget = layers.empty() ? GL_TEXTURE_2D : layers[0]->getTextureTarget();
+    // Such a compositor never holds a program (nor do the ones it is copied from).
+    if (noFixedFunction) return true;
     compileShaderProgams(textureTarget == GL_TEXTURE_2D_MULTISAMPLE);
     return true;
+}
+
+// A target whose init was refused or never ran has frame buffer 0: binding
+// it would draw into (or read from) the window instead.
+bool FBOCompositor::targetsMissing(const char* operation, unsigned int layerCount) {
+    for (unsigned int i = 0; i < layerCount; ++i) {
+        if (layers[i]->getFramebuffer() != 0) continue;
+        debugChannel().print("qvGL::FBOCompositor::%s(): layer %u has no frame buffer (its init failed or has "
+                             "not run); nothing drawn.\n",
+                             operation, i);
+        return true;
+    }
+    if (destination && destination->getFramebuffer() == 0) {
+        debugChannel().print("qvGL::FBOCompositor::%s(): the destination has no frame buffer (its init failed or "
+                             "has not run); nothing drawn.\n",
+                             operation);
+        return true;
+    }
+    return false;
 }
 
 void FBOCompositor::setPassThrough(bool on) { passThrough = on; }
@@ -79,11 +147,11 @@ bool FBOCompositor::haveShaderObjects() { return extensionExists(kShaderObjects)
 // Fixed-function texturing knows no multisample target: GL refuses its
 // enable and its sampler parameters, and a refused disable would leave an
 // error behind the pass.
-bool FBOCompositor::texturingTargetIsFixedFunction() { return textureTarget != GL_TEXTURE_2D_MULTISAMPLE; }
+bool FBOCompositor::texturingTargetIsFixedFunction() { return !isMultisampleComposite(); }
 
 void FBOCompositor::compileShaderProgams(bool multisample) {
     if (program != 0) {
-        programObjects.release();  // deletes it unless a copy still uses it
+        objects_.release();  // deletes it unless a copy still uses it
         program = 0;
     }
     // The shader-object entry points are not there to call.
@@ -109,24 +177,24 @@ void FBOCompositor::compileShaderProgams(bool multisample) {
     }
 
     program = qv_glCreateProgramObjectARB();
+    objects_.adopt(GLObjectKind::HandleARB, program);
     qv_glAttachObjectARB(program, vertexShader);
     qv_glAttachObjectARB(program, fragmentShader);
     qv_glLinkProgramARB(program);
     // Attached shaders are only flagged: GL frees them with the program.
     qv_glDeleteObjectARB(vertexShader);
     qv_glDeleteObjectARB(fragmentShader);
+    if (objectParameter(program, GL_OBJECT_LINK_STATUS_ARB) == 1) return;
 
-    if (objectParameter(program, GL_OBJECT_LINK_STATUS_ARB) == 1) {
-        programObjects.adopt(GLObjectKind::HandleARB, program);
-        return;
-    }
+    // A fixed buffer of kLinkLogCapacity rather than InfoLog's sized one: the
+    // capacity passed to GL is fixed, pinned by a test.
     GLcharARB log[kLinkLogCapacity] = "";
     GLsizei length = 0;
     qv_glGetInfoLogARB(program, kLinkLogCapacity, &length, log);
     log[kLinkLogCapacity - 1] = '\0';
     debugChannel().print("Compositor program link failed.\n");
     debugChannel().print("program infolog: %s\n", log);
-    qv_glDeleteObjectARB(program);
+    objects_.release();
     program = 0;
 }
 
@@ -191,11 +259,23 @@ void FBOCompositor::disableLayerTexture(int layer) {
 
 void FBOCompositor::enableFP() { qv_glUseProgramObjectARB(program); }
 
+void FBOCompositor::beginDestination() {
+    if (destination) {
+        destination->enable();
+    } else {
+        qv_glDrawBuffer(drawBuffer);
+    }
+}
+
+void FBOCompositor::endDestination() {
+    if (destination) destination->disable();
+}
+
 void FBOCompositor::disableFP() { qv_glUseProgramObjectARB(0); }
 
 void FBOCompositor::compositeToTarget() {
     const unsigned int count = layers.count();
-    if (count == 0 || !policy) return;
+    if (count == 0 || !policy || noFixedFunction) return;
     if (count > kMaxLayers) {
         // The program would write no colour, which leaves the destination undefined.
         debugChannel().print("Compositor cannot composite %u layers (at most %u); nothing drawn.\n", count,
@@ -206,12 +286,16 @@ void FBOCompositor::compositeToTarget() {
         compositeToTargetNoOp();
         return;
     }
-
-    if (destination) {
-        destination->enable();
-    } else {
-        qv_glDrawBuffer(drawBuffer);
+    if (targetsMissing("compositeToTarget", count)) return;
+    if (isMultisampleComposite() && program == 0) {
+        // Fixed-function texturing cannot sample a multisample texture: it
+        // would draw the geometry's plain colour over the destination.
+        debugChannel().print("qvGL::FBOCompositor::compositeToTarget(): the multisample program could not be "
+                             "built; nothing drawn.\n");
+        return;
     }
+
+    beginDestination();
     const bool shaders = haveShaderObjects();
     if (shaders) enableFP();
     for (unsigned int i = 0; i < count; ++i) setupLayerTexture(static_cast<int>(i));
@@ -220,13 +304,19 @@ void FBOCompositor::compositeToTarget() {
     policy->drawComposite();
     for (unsigned int i = 0; i < count; ++i) disableLayerTexture(static_cast<int>(i));
     if (shaders) disableFP();
-    if (destination) destination->disable();
+    endDestination();
 }
 
 void FBOCompositor::compositeToTargetNoOp() {
-    if (layers.empty() || !policy) return;
+    if (layers.empty() || !policy || noFixedFunction) return;
     if (blitSupported) {
         compositeToTargetNoOpBlit();
+        return;
+    }
+    if (targetsMissing("compositeToTargetNoOp", 1)) return;
+    if (isMultisampleComposite()) {
+        debugChannel().print("qvGL::FBOCompositor::compositeToTargetNoOp(): a multisampled layer is copied only "
+                             "by the blit, which this context lacks; nothing drawn.\n");
         return;
     }
 
@@ -240,20 +330,17 @@ void FBOCompositor::compositeToTargetNoOp() {
     qv_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     qv_glDisable(GL_BLEND);
     qv_glDepthFunc(GL_ALWAYS);
-    if (destination) {
-        destination->enable();
-    } else {
-        qv_glDrawBuffer(drawBuffer);
-    }
+    beginDestination();
     policy->drawComposite();
     disableLayerTexture(0);
-    if (destination) destination->disable();
+    endDestination();
     qv_glPopAttrib();
 }
 
 void FBOCompositor::compositeToTargetNoOpBlit() {
     // Without the capability the blit entry point may be unresolved.
-    if (layers.empty() || !blitSupported) return;
+    if (layers.empty() || !blitSupported || noFixedFunction) return;
+    if (targetsMissing("compositeToTargetNoOpBlit", 1)) return;
     FrameBufferObject& source = *layers[0];
     int width = 0;
     int height = 0;
@@ -264,21 +351,16 @@ void FBOCompositor::compositeToTargetNoOpBlit() {
     const GLuint sourceFramebuffer = source.getFramebuffer();
 
     GLint savedDrawBuffer = GL_NONE;
-    if (destination) {
-        destination->enable();
-    } else {
+    if (!destination) {
         // The draw buffer belongs to the frame buffer that was bound for drawing.
         qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, static_cast<GLuint>(savedDraw));
         savedDrawBuffer = integer(GL_DRAW_BUFFER);
-        qv_glDrawBuffer(drawBuffer);
     }
+    beginDestination();
     qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, sourceFramebuffer);
     qv_glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (destination) {
-        destination->disable();
-    } else {
-        qv_glDrawBuffer(static_cast<GLenum>(savedDrawBuffer));
-    }
+    endDestination();
+    if (!destination) qv_glDrawBuffer(static_cast<GLenum>(savedDrawBuffer));
     qv_glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(savedRead));
     qv_glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, static_cast<GLuint>(savedDraw));
 }

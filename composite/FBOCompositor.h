@@ -48,6 +48,16 @@ class FrameBufferObject;
 // then rest on a leniency of its compiler. On a GL whose GLSL is below 1.30
 // the multisample program therefore fails to compile.
 //
+// What no pass draws (each makes no GL call after its checks, leaves no GL
+// error and, but for the first, says so in one debug-channel line naming the
+// pass): anything on a context without the fixed-function pipeline (a core
+// profile, said once by the constructor, which then builds no program; the
+// flag stays with the compositor and its copies); a pass whose destination
+// or whose layers have frame buffer 0 (an init that was refused or has not
+// run, which would otherwise draw into the window); multisampled layers
+// without the multisample program, or without the blit in the pass-through,
+// since fixed-function texturing cannot sample them.
+//
 // Multisample textures have no fixed-function enable and no sampler state:
 // for multisampled layers the passes leave out glEnable, glTexParameteri and
 // glDisable of GL_TEXTURE_2D_MULTISAMPLE, which GL would refuse (a refused
@@ -80,6 +90,11 @@ public:
     // one. Returns true, also when the build fails (the program is then 0 and
     // the reason is on the debug channel). GL calls as in
     // compileShaderProgams; no binding changes.
+    // Refused, with no GL call, false and one debug-channel line naming the
+    // problem: a list holding a null layer, layers of different sizes, or
+    // single-sample and multisampled layers together. The compositor then
+    // has no layers (its program stays), so every pass draws nothing and
+    // makes no GL call until a list is accepted.
     bool setLayers(const qv::vector<FrameBufferObject*>& layers);
 
     // With the pass-through on, compositeToTarget of a single layer copies it
@@ -137,6 +152,7 @@ private:
     // `multisample`) with createShaderObject, links them and keeps the program.
     // A compile failure ends the build with no program; a link failure prints
     // "Compositor program link failed." and the log, and deletes the program.
+    // (The name, misspelt as it is, is fixed, pinned by a test.)
     void compileShaderProgams(bool multisample);
     // Sets the current program's uniforms, each location looked up by name:
     // "nLayers", "Layer<i>" to the policy's unit numbers, then "samples" to
@@ -148,11 +164,18 @@ private:
     // and any GL error raised on the way cleared.
     unsigned int setupLayerTexture(int layer);
     void disableLayerTexture(int layer);
-    void enableFP();   // glUseProgramObjectARB(program)
+    void enableFP();   // glUseProgramObjectARB(program); the name is fixed, pinned by a test
     void disableFP();  // glUseProgramObjectARB(0)
+    // The destination's enable(), or glDrawBuffer(draw buffer) on the frame
+    // buffer bound now; then the destination's disable(), if there is one.
+    void beginDestination();
+    void endDestination();
 
     bool haveShaderObjects();
     bool texturingTargetIsFixedFunction();
+    // True, with one debug-channel line naming `operation`, when one of the
+    // first `layerCount` layers or the destination has no frame buffer.
+    bool targetsMissing(const char* operation, unsigned int layerCount);
 
     FrameBufferObject* destination = nullptr;
     unsigned int drawBuffer;
@@ -162,8 +185,9 @@ private:
     bool supported = false;      // shader objects and frame buffer objects; informative only
     bool blitSupported = false;  // compositeToTargetNoOp hands over to the blit
     bool passThrough = false;
+    bool noFixedFunction = false;  // a core profile at construction: no pass draws
     qv::Reference<LayerCompositionPolicy> policy;
-    GLObjects programObjects;  // owns `program` together with the copies that share it
+    GLObjects objects_;  // owns `program` together with the copies that share it
 };
 
 }  // namespace qvGL

@@ -1,5 +1,6 @@
 #pragma once
 // The GLSL texts of the compositing programs. Used only inside the library.
+// The texts are fixed character for character, pinned by a test: leave them untidied.
 
 namespace qvGL::detail {
 

@@ -36,6 +36,7 @@ using ::testing::Not;
 
 constexpr std::uint32_t kProgram = 0x51;
 constexpr std::uint32_t kShader = 0x33;
+constexpr GLuint kFramebuffer = 0x21;
 
 // Units 2, 3, 4...; draws nothing but one marker call.
 class UnitPolicy : public LayerCompositionPolicy {
@@ -61,11 +62,21 @@ protected:
         fakegl::setResult("glCreateProgramObjectARB", kProgram);
         fakegl::setObjectParameter(GL_OBJECT_COMPILE_STATUS_ARB, 1);
         fakegl::setObjectParameter(GL_OBJECT_LINK_STATUS_ARB, 1);
+        // Enough for a target's init to succeed: a size limit, a frame
+        // buffer name (a pass refuses a target without one) and completeness.
+        fakegl::setInteger(GL_MAX_RENDERBUFFER_SIZE_EXT, 4096);
+        fakegl::setResult("glCheckFramebufferStatusEXT", GL_FRAMEBUFFER_COMPLETE_EXT);
+        fakegl::onCall("glGenFramebuffersEXT", [] {
+            *reinterpret_cast<GLuint*>(fakegl::calls().back().args[1].bits) = kFramebuffer;
+        });
     }
 
-    // A layer of a size, with no GL objects: the passes only bind its names.
-    static FrameBufferObject layer(int width, int height) {
-        return FrameBufferObject(FrameBufferObject::COLOR_TEXTURE, width, height, false, false);
+    // A layer of a size, made with init(): the passes only bind its names.
+    static FrameBufferObject layer(int width, int height, int samples = 0) {
+        const int type = FrameBufferObject::COLOR_TEXTURE | (samples ? FrameBufferObject::SAMPLES_4 : 0);
+        FrameBufferObject target(type, width, height, false, samples != 0);
+        EXPECT_TRUE(target.init());
+        return target;
     }
 };
 
@@ -92,6 +103,28 @@ TEST_F(FBOCompositorFakeTest, PassesWithoutLayersMakeNoGLCall) {
     compositor.compositeToTarget();
     compositor.compositeToTargetNoOp();
     compositor.compositeToTargetNoOpBlit();
+    EXPECT_THAT(callNames(), IsEmpty());
+}
+
+// Refused at setLayers, a list costs no GL call, then or in any pass.
+TEST_F(FBOCompositorFakeTest, RefusedListsMakeNoGLCallThenOrInThePasses) {
+    FrameBufferObject target = layer(8, 8);
+    FrameBufferObject wider = layer(16, 8);
+    FrameBufferObject multisampled = layer(8, 8, 4);
+    FBOCompositor compositor(new UnitPolicy);
+    compositor.setLayers({&target});
+    fakegl::clearRecords();
+    const qv::vector<FrameBufferObject*> refused[] = {
+        {&target, nullptr}, {&target, &wider}, {&target, &multisampled}, {&multisampled, &target}};
+    for (const qv::vector<FrameBufferObject*>& list : refused) {
+        EXPECT_FALSE(compositor.setLayers(list));
+        compositor.compositeToTarget();
+        compositor.setPassThrough(true);
+        compositor.compositeToTarget();
+        compositor.compositeToTargetNoOp();
+        compositor.compositeToTargetNoOpBlit();
+        compositor.setPassThrough(false);
+    }
     EXPECT_THAT(callNames(), IsEmpty());
 }
 
@@ -170,7 +203,7 @@ TEST_F(FBOCompositorFakeTest, TheProgramPassRunsItsStepsInOrder) {
 // Multisample textures have no fixed-function enable or sampler state; a
 // refused glDisable would leave an error behind the pass.
 TEST_F(FBOCompositorFakeTest, MultisampledLayersGetNoFixedFunctionCallsAndTheSampleCount) {
-    FrameBufferObject target(FrameBufferObject::COLOR_TEXTURE | FrameBufferObject::SAMPLES_4, 8, 8, false, true);
+    FrameBufferObject target = layer(8, 8, 4);
     ASSERT_EQ(target.getTextureTarget(), static_cast<unsigned int>(GL_TEXTURE_2D_MULTISAMPLE));
     FBOCompositor compositor(new UnitPolicy);
     compositor.setLayers({&target, &target});

@@ -1,15 +1,12 @@
 // FBOCompositor on real Mesa, judged by the pixels it writes. One program,
 // several processes (tests/composite/CMakeLists.txt): Mesa's default context,
-// GLX under Xvfb on a double-buffered drawable (GL_FRONT and GL_BACK apart),
+// GLX under Xvfb on a double-buffered window (GL_FRONT and GL_BACK apart),
 // a context without the blit capability (the fixed-function pass-through),
 // GLSL 1.20 (no multisample program), and GL 1.5 without shader objects.
 // Tests that need what a process lacks skip and say why.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 #include <qvGL/base/Reference.h>
 #include <qvGL/base/Vector.h>
@@ -236,57 +233,6 @@ bool glslAtLeast130() {
     return version && std::atof(version) >= 1.30 - 1e-6;
 }
 
-// A double-buffered GLX window, so that GL_FRONT and GL_BACK are two
-// buffers. (A double-buffered pbuffer with alpha fails its front-buffer
-// updates on Xvfb's 24-bit screen.)
-class DoubleBufferedGLX {
-public:
-    DoubleBufferedGLX(int width, int height) {
-        static Display* const display = XOpenDisplay(nullptr);
-        display_ = display;
-        if (!display_) return;
-        const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                               GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                               GLX_ALPHA_SIZE, 8, None};
-        int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig(display_, DefaultScreen(display_), attribs, &count);
-        if (!configs || count == 0) return;
-        XVisualInfo* visual = glXGetVisualFromFBConfig(display_, configs[0]);
-        if (visual) {
-            const Window root = RootWindow(display_, visual->screen);
-            XSetWindowAttributes attributes{};
-            attributes.colormap = colormap_ = XCreateColormap(display_, root, visual->visual, AllocNone);
-            window_ = XCreateWindow(display_, root, 0, 0, static_cast<unsigned int>(width),
-                                    static_cast<unsigned int>(height), 0, visual->depth, InputOutput,
-                                    visual->visual, CWColormap | CWBorderPixel, &attributes);
-            XMapWindow(display_, window_);
-            XSync(display_, False);
-            drawable_ = glXCreateWindow(display_, configs[0], window_, nullptr);
-            context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
-            XFree(visual);
-        }
-        XFree(configs);
-        valid_ = drawable_ && context_ && glXMakeContextCurrent(display_, drawable_, drawable_, context_);
-    }
-    ~DoubleBufferedGLX() {
-        if (!display_) return;
-        if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
-        if (context_) glXDestroyContext(display_, context_);
-        if (drawable_) glXDestroyWindow(display_, drawable_);
-        if (window_) XDestroyWindow(display_, window_);
-        if (colormap_) XFreeColormap(display_, colormap_);
-    }
-    bool valid() const { return valid_; }
-
-private:
-    Display* display_ = nullptr;
-    Window window_ = 0;
-    Colormap colormap_ = 0;
-    GLXWindow drawable_ = 0;
-    GLXContext context_ = nullptr;
-    bool valid_ = false;
-};
-
 class FBOCompositorGLTest : public GLTest {
 protected:
     static constexpr int kWidth = 64;  // the window's size, as the fixture makes it
@@ -295,19 +241,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (defaultContextOptions().glx) {
-            doubleBuffered_ = std::make_unique<DoubleBufferedGLX>(kWidth, kHeight);
-            if (!doubleBuffered_->valid()) GTEST_SKIP() << "no double-buffered GLX pbuffer";
-        }
         qv_glViewport(0, 0, kWidth, kHeight);
-    }
-    void TearDown() override {
-        if (doubleBuffered_) {
-            EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error";
-            doubleBuffered_.reset();
-            context().makeCurrent();
-        }
-        GLTest::TearDown();
     }
 
     static bool compositesWithAProgram() { return extensionExists(kShaderObjects); }
@@ -330,7 +264,6 @@ protected:
     }
     std::vector<Image> firstImages(int count) const { return {images_.begin(), images_.begin() + count}; }
 
-    std::unique_ptr<DoubleBufferedGLX> doubleBuffered_;
     std::vector<Image> images_;
     std::vector<std::unique_ptr<FBO>> owned_;
     Layers layers_;
@@ -386,7 +319,7 @@ TEST_F(FBOCompositorGLTest, BlendsIntoTheFrontBufferOfADoubleBufferedWindow) {
     SKIP_WITHOUT_PROGRAM();
     GLboolean doubleBuffer = GL_FALSE;
     qv_glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffer);
-    if (!doubleBuffer) GTEST_SKIP() << "the drawable is single-buffered (run with QVGL_TEST_CONTEXT=glx)";
+    if (!doubleBuffer) GTEST_SKIP() << "the drawable is single-buffered (run with QVGL_TEST_CONTEXT=glxwindow)";
     makeLayers(kWidth, kHeight, 3);
     const Image back = solid(kWidth, kHeight, 10, 20, 30, 40);
     qv_glDrawBuffer(GL_BACK);
@@ -677,13 +610,172 @@ TEST_F(FBOCompositorGLTest, AFailedBuildLeavesNoProgramAndSetLayersStillSucceeds
     ASSERT_TRUE(layer.resize(kWidth, kHeight));
     Seen seen;
     FBOCompositor compositor(new TestPolicy({0}, &seen));
+    FBO destination(FBO::COLOR_TEXTURE, 0, 0, false, false);
+    ASSERT_TRUE(destination.resize(kWidth, kHeight));
+    const Image before = solid(kWidth, kHeight, 12, 34, 56, 78);
+    fill(destination, before);
+    compositor.setDestination(destination);
     ChannelCapture capture;
     EXPECT_TRUE(compositor.setLayers({&layer}));
     EXPECT_THAT(capture.text(), HasSubstr("Compositing Fragment Shader Compiled Failed\n"));
     EXPECT_THAT(capture.text(), Not(HasSubstr("Compositor program link failed.")));
+
+    // Fixed-function texturing cannot sample the layer, so the program pass
+    // draws nothing rather than the geometry's plain colour; so does a copy
+    // that rebuilds for the same layers.
+    FBOCompositor copy(compositor);
+    EXPECT_TRUE(copy.setLayers({&layer}));
+    for (FBOCompositor* pass : {&compositor, &copy}) {
+        capture.clear();
+        pass->compositeToTarget();
+        EXPECT_THAT(capture.messages(),
+                    ::testing::ElementsAre("qvGL::FBOCompositor::compositeToTarget(): the multisample program "
+                                           "could not be built; nothing drawn.\n"));
+    }
+    EXPECT_EQ(seen.draws, 0);
+    EXPECT_TRUE(imagesMatch(readTarget(destination), before, 0));
+}
+
+// Lists the passes cannot composite, each refused with one line: layers are
+// read at layer 0's size and with layer 0's sampler type.
+TEST_F(FBOCompositorGLTest, RefusedLayerListsDrawNothingUntilAGoodListIsSet) {
+    SKIP_WITHOUT_PROGRAM();
+    makeLayers(kWidth, kHeight, 2);
+    auto small = layerWith(pattern(kWidth / 2, kHeight / 2, 5));
+    auto large = layerWith(pattern(kWidth * 2, kHeight * 2, 6));
+    std::unique_ptr<FBO> multisampled;
+    if (extensionExists(kTextureMultisample)) {
+        multisampled = std::make_unique<FBO>(FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 0, 0, false, true);
+        ASSERT_TRUE(multisampled->resize(kWidth, kHeight));
+    }
+    struct Case {
+        const char* name;
+        Layers layers;
+        const char* problem;
+    };
+    std::vector<Case> cases = {
+        {"a null layer", {layers_[0], nullptr}, "layer 1 is null"},
+        {"a null layer 0", {nullptr}, "layer 0 is null"},
+        {"a smaller layer", {layers_[0], layers_[1], small.get()}, "layer 2 is 32x32 but layer 0 is 64x64"},
+        {"a larger layer 0", {large.get(), layers_[0]}, "layer 1 is 64x64 but layer 0 is 128x128"},
+    };
+    if (multisampled) {
+        cases.push_back({"a multisampled layer over a single-sample one", {layers_[0], multisampled.get()},
+                         "layer 1 is multisampled but layer 0 is single-sample"});
+        cases.push_back({"a single-sample layer over a multisampled one", {multisampled.get(), layers_[0]},
+                         "layer 1 is single-sample but layer 0 is multisampled"});
+    }
+
+    FBO destination(FBO::COLOR_TEXTURE, 0, 0, false, false);
+    ASSERT_TRUE(destination.resize(kWidth, kHeight));
+    const Image before = solid(kWidth, kHeight, 12, 34, 56, 78);
+    Seen seen;
+    FBOCompositor compositor(new TestPolicy({0, 1, 2}, &seen));
+    compositor.setDestination(destination);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(compositor.setLayers(firstLayers(2)));  // a good list first, to be replaced
+        fill(destination, before);
+        ChannelCapture capture;
+        EXPECT_FALSE(compositor.setLayers(c.layers));
+        EXPECT_THAT(capture.messages(),
+                    ::testing::ElementsAre(std::string("qvGL::FBOCompositor::setLayers(): ") + c.problem +
+                                           "; the list is refused and nothing will be drawn.\n"));
+        capture.clear();
+        compositor.compositeToTarget();
+        compositor.compositeToTargetNoOp();
+        compositor.compositeToTargetNoOpBlit();
+        compositor.setPassThrough(true);
+        compositor.compositeToTarget();
+        compositor.setPassThrough(false);
+        EXPECT_THAT(capture.messages(), ::testing::IsEmpty());
+        EXPECT_EQ(seen.draws, 0);
+        EXPECT_TRUE(imagesMatch(readTarget(destination), before, 0));
+    }
+
+    EXPECT_TRUE(compositor.setLayers(firstLayers(2)));
     compositor.compositeToTarget();
-    EXPECT_EQ(seen.draws, 1);
-    EXPECT_EQ(seen.program, 0u);
+    EXPECT_TRUE(imagesMatch(readTarget(destination), blended(firstImages(2)), 1)) << "a good list draws again";
+}
+
+// A target whose init was refused (0x0) or never ran has frame buffer 0;
+// drawing "into" it would land in the window's buffer.
+TEST_F(FBOCompositorGLTest, ATargetWithoutAFrameBufferMakesThePassDrawNothing) {
+    makeLayers(kWidth, kHeight, 2);
+    FBO refused(FBO::COLOR_TEXTURE, 0, 0, false, false);
+    EXPECT_FALSE(refused.init());
+    FBO neverMade(FBO::COLOR_TEXTURE, kWidth, kHeight, false, false);
+    const bool program = compositesWithAProgram();
+    const bool blit = extensionExists(kFramebufferBlit);
+    const std::string copyPass = blit ? "compositeToTargetNoOpBlit" : "compositeToTargetNoOp";
+    struct Case {
+        const char* name;
+        FBO* destination;  // null: the back buffer
+        Layers layers;
+        bool passThrough;
+        std::string line;
+    };
+    const std::string noDestination = "the destination has no frame buffer (its init failed or has not run)";
+    const std::string noLayer1 = "layer 1 has no frame buffer (its init failed or has not run)";
+    const std::string noLayer0 = "layer 0 has no frame buffer (its init failed or has not run)";
+    std::vector<Case> cases = {
+        {"the pass-through into a refused target", &refused, {layers_[0]}, true, copyPass + "(): " + noDestination},
+        {"the pass-through from a layer never made", nullptr, {&neverMade}, true, copyPass + "(): " + noLayer0},
+    };
+    if (program) {
+        cases.push_back({"into a refused target", &refused, firstLayers(2), false,
+                         "compositeToTarget(): " + noDestination});
+        cases.push_back({"a layer never made", nullptr, {layers_[0], &neverMade}, false,
+                         "compositeToTarget(): " + noLayer1});
+    }
+
+    const Image before = solid(kWidth, kHeight, 12, 34, 56, 78);
+    Seen seen;
+    FBOCompositor compositor(new TestPolicy({0, 1}, &seen));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qv_glDrawBuffer(GL_BACK);
+        qv_glWindowPos2i(0, 0);
+        qv_glDrawPixels(kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, before.bytes.data());
+        if (c.destination) {
+            compositor.setDestination(*c.destination);
+        } else {
+            compositor.setDestination(GL_BACK);
+        }
+        EXPECT_TRUE(compositor.setLayers(c.layers));
+        compositor.setPassThrough(c.passThrough);
+        ChannelCapture capture;
+        compositor.compositeToTarget();
+        EXPECT_THAT(capture.messages(),
+                    ::testing::ElementsAre("qvGL::FBOCompositor::" + c.line + "; nothing drawn.\n"));
+        EXPECT_EQ(seen.draws, 0);
+        EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING_EXT), 0);
+        EXPECT_TRUE(imagesMatch(readDrawBuffer(GL_BACK, kWidth, kHeight), before, 0)) << "the window is untouched";
+    }
+}
+
+// Without the blit only fixed-function texturing copies, and it cannot
+// sample a multisample texture.
+TEST_F(FBOCompositorGLTest, WithoutTheBlitTheFixedFunctionCopyRefusesAMultisampledLayer) {
+    if (extensionExists(kFramebufferBlit)) GTEST_SKIP() << "the blit copies it (run without the blit capability)";
+    if (!extensionExists(kTextureMultisample)) GTEST_SKIP() << "no multisample textures";
+    FBO layer(FBO::COLOR_TEXTURE | FBO::SAMPLES_4, 0, 0, false, true);
+    ASSERT_TRUE(layer.resize(kWidth, kHeight));
+    FBO destination(FBO::COLOR_TEXTURE, 0, 0, false, false);
+    ASSERT_TRUE(destination.resize(kWidth, kHeight));
+    const Image before = solid(kWidth, kHeight, 12, 34, 56, 78);
+    fill(destination, before);
+    Seen seen;
+    FBOCompositor compositor(new TestPolicy({0}, &seen));
+    compositor.setLayers({&layer});
+    compositor.setDestination(destination);
+    ChannelCapture capture;
+    compositor.compositeToTargetNoOp();
+    EXPECT_THAT(capture.messages(),
+                ::testing::ElementsAre("qvGL::FBOCompositor::compositeToTargetNoOp(): a multisampled layer is "
+                                       "copied only by the blit, which this context lacks; nothing drawn.\n"));
+    EXPECT_EQ(seen.draws, 0);
+    EXPECT_TRUE(imagesMatch(readTarget(destination), before, 0));
 }
 
 TEST_F(FBOCompositorGLTest, MoreThanThreeLayersLeaveTheDestinationAsItWas) {
@@ -809,6 +901,54 @@ TEST_F(FBOCompositorGLTest, WithoutShaderObjectsNoProgramIsBuiltAndThePassThroug
     compositor.setPassThrough(true);
     compositor.compositeToTarget();
     EXPECT_TRUE(imagesMatch(readDrawBuffer(GL_BACK, kWidth, kHeight), images_[0], 0));
+}
+
+// A core profile has no fixed-function texturing. Last in the file: the
+// capability answers are the process's first context's.
+class FBOCompositorCoreGLTest : public FBOCompositorGLTest {
+protected:
+    ContextOptions contextOptions() const override {
+        ContextOptions options = defaultContextOptions();
+        options.majorVersion = 3;
+        options.minorVersion = 2;
+        options.coreProfile = true;
+        return options;
+    }
+};
+
+TEST_F(FBOCompositorCoreGLTest, ACoreProfileIsNamedOnceAndNoPassDraws) {
+    const char* version = reinterpret_cast<const char*>(qv_glGetString(GL_VERSION));
+    if (!version || std::atof(version) < 3.2 - 1e-6) GTEST_SKIP() << "the version override gives no 3.2 context";
+    ASSERT_EQ(integer(GL_CONTEXT_PROFILE_MASK), GL_CONTEXT_CORE_PROFILE_BIT) << "not a core context";
+    const GLfloat clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    qv_glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    qv_glClear(GL_COLOR_BUFFER_BIT);
+    const Image before = readBack(kWidth, kHeight);
+    // Layers of one size; the passes must not touch them.
+    FBO first(FBO::COLOR_TEXTURE, kWidth, kHeight, false, false);
+    FBO second(FBO::COLOR_TEXTURE, kWidth, kHeight, false, false);
+
+    ChannelCapture capture;
+    Seen seen;
+    FBOCompositor compositor(new TestPolicy({0, 1}, &seen));
+    EXPECT_THAT(capture.messages(),
+                ::testing::ElementsAre("qvGL::FBOCompositor::FBOCompositor(): the context is a core profile; "
+                                       "compositing needs a compatibility profile, so nothing will be drawn.\n"));
+    capture.clear();
+    EXPECT_TRUE(compositor.setLayers({&first, &second}));
+    compositor.compositeToTarget();
+    EXPECT_TRUE(compositor.setLayers({&first}));
+    compositor.setPassThrough(true);
+    compositor.compositeToTarget();
+    compositor.compositeToTargetNoOp();
+    compositor.compositeToTargetNoOpBlit();
+    FBOCompositor copy(compositor);
+    copy.compositeToTarget();
+    EXPECT_THAT(capture.messages(), ::testing::IsEmpty()) << "said once, at construction";
+    EXPECT_EQ(seen.draws, 0);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(imagesMatch(readBack(kWidth, kHeight), before, 0));
+    qv_glClearColor(0, 0, 0, 0);
 }
 
 }  // namespace
