@@ -119,7 +119,7 @@ protected:
     BasicStateCapsule capsule_;
 };
 
-TEST_F(BasicStateCapsuleFakeTest, aReadingMakesOneBracketedQueryPerFieldBetweenFinishes) {
+TEST_F(BasicStateCapsuleFakeTest, AReadingMakesOneBracketedQueryPerFieldBetweenFinishes) {
     capsule_.captureBasicState();
     std::vector<Step> all = steps();
     ASSERT_GE(all.size(), 6u);
@@ -150,7 +150,7 @@ TEST_F(BasicStateCapsuleFakeTest, aReadingMakesOneBracketedQueryPerFieldBetweenF
     EXPECT_EQ(indexOf(work, {"glGetFloatv", GL_MAP2_GRID_SEGMENTS}), indexOf(work, {"glGetFloatv", GL_MAP2_GRID_DOMAIN}) + 1);
 }
 
-TEST_F(BasicStateCapsuleFakeTest, theUnitBlocksAreReadUnitsOneToThreeFirstWithTheirClientUnits) {
+TEST_F(BasicStateCapsuleFakeTest, TheUnitBlocksAreReadUnitsOneToThreeFirstWithTheirClientUnits) {
     capsule_.captureBasicState();
     std::vector<Step> work = stepsWithoutProbes();
     int first = indexOf(work, {"glGetIntegerv", GL_SUBPIXEL_BITS}) + 1;
@@ -179,7 +179,7 @@ TEST_F(BasicStateCapsuleFakeTest, theUnitBlocksAreReadUnitsOneToThreeFirstWithTh
     EXPECT_EQ(std::vector<Step>(work.begin() + first, work.begin() + first + expected.size()), expected);
 }
 
-TEST_F(BasicStateCapsuleFakeTest, withoutTheSwitchOnlyCaptureAndTheCurrentReadingCallGL) {
+TEST_F(BasicStateCapsuleFakeTest, WithoutTheSwitchOnlyCaptureAndTheCurrentReadingCallGL) {
     debug_.set(nullptr);
     capsule_.compareToBasicState();
     capsule_.printCapturedBasicState();
@@ -197,7 +197,7 @@ TEST_F(BasicStateCapsuleFakeTest, withoutTheSwitchOnlyCaptureAndTheCurrentReadin
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(BasicStateCapsuleFakeTest, theSwitchIsReadAgainBeforePrintingTheCurrentState) {
+TEST_F(BasicStateCapsuleFakeTest, TheSwitchIsReadAgainBeforePrintingTheCurrentState) {
     // Removed while the live state is read: nothing is printed.
     onCall("glFlush", [this] { debug_.set(nullptr); });
     capsule_.printCurrentBasicState();
@@ -209,7 +209,7 @@ TEST_F(BasicStateCapsuleFakeTest, theSwitchIsReadAgainBeforePrintingTheCurrentSt
     EXPECT_EQ(err_.text().substr(0, 23), "GL_ACCUM_ALPHA_BITS: 0\n");
 }
 
-TEST_F(BasicStateCapsuleFakeTest, aComparisonUsesTheColonLineAndCountsANaNAsADifference) {
+TEST_F(BasicStateCapsuleFakeTest, AComparisonUsesTheColonLineAndCountsANaNAsADifference) {
     setInteger(GL_ACCUM_ALPHA_BITS, 8);
     capsule_.captureBasicState();
     setInteger(GL_ACCUM_ALPHA_BITS, 16);
@@ -270,7 +270,7 @@ void scriptStored(qvGL::BasicStateStruct& s) {
     s.textureUnit[3].textureCoordArray = 1;
 }
 
-TEST_F(BasicStateCapsuleFakeTest, aResetMakesEachCallOnceWithItsFields) {
+TEST_F(BasicStateCapsuleFakeTest, AResetMakesEachCallOnceWithItsFields) {
     scriptStored(capsule_.stored);
     capsule_.resetBasicState();
     EXPECT_EQ(err_.text(), "");
@@ -326,7 +326,7 @@ TEST_F(BasicStateCapsuleFakeTest, aResetMakesEachCallOnceWithItsFields) {
     EXPECT_EQ(callCount("glMultMatrixf"), 6);
 }
 
-TEST_F(BasicStateCapsuleFakeTest, aResetPutsEachUnitBackOnItsOwnUnits) {
+TEST_F(BasicStateCapsuleFakeTest, AResetPutsEachUnitBackOnItsOwnUnits) {
     scriptStored(capsule_.stored);
     capsule_.resetBasicState();
     std::vector<Step> work = stepsWithoutProbes();
@@ -363,7 +363,7 @@ TEST_F(BasicStateCapsuleFakeTest, aResetPutsEachUnitBackOnItsOwnUnits) {
     EXPECT_EQ(fakegl::matrix(GL_TEXTURE), (Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
 }
 
-TEST_F(BasicStateCapsuleFakeTest, readingAndResettingWithoutMultitextureSelectNoUnit) {
+TEST_F(BasicStateCapsuleFakeTest, ReadingAndResettingWithoutMultitextureSelectNoUnit) {
     capsule_.captureBasicState();
     EXPECT_EQ(queryCount(), 233);
     EXPECT_EQ(callCount("glActiveTexture") + callCount("glClientActiveTexture"), 0);

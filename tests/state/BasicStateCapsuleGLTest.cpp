@@ -107,7 +107,7 @@ protected:
     BasicStateCapsule capsule_;
 };
 
-TEST_F(BasicStateCapsuleGLTest, aFreshContextPrintsFourHundredAndFourInitialValues) {
+TEST_F(BasicStateCapsuleGLTest, AFreshContextPrintsFourHundredAndFourInitialValues) {
     std::vector<std::string> printed = printedCurrent();
     ASSERT_EQ(printed.size(), 404u) << err_.text();
     for (const std::string& line : printed) {
@@ -175,7 +175,7 @@ TEST_F(BasicStateCapsuleGLTest, aFreshContextPrintsFourHundredAndFourInitialValu
     EXPECT_TRUE(noColon) << "GL_MAX_PIXEL_MAP_TABLE is printed without a colon";
 }
 
-TEST_F(BasicStateCapsuleGLTest, unitBlocksShowTheirOwnUnit) {
+TEST_F(BasicStateCapsuleGLTest, UnitBlocksShowTheirOwnUnit) {
     GLuint names[2];
     qv_glGenTextures(2, names);
     qv_glActiveTexture(GL_TEXTURE1);
@@ -209,7 +209,7 @@ TEST_F(BasicStateCapsuleGLTest, unitBlocksShowTheirOwnUnit) {
     qv_glDeleteTextures(2, names);
 }
 
-TEST_F(BasicStateCapsuleGLTest, aComparisonWithNoChangeWritesOnlyTheFrame) {
+TEST_F(BasicStateCapsuleGLTest, AComparisonWithNoChangeWritesOnlyTheFrame) {
     qv_glActiveTexture(GL_TEXTURE2);
     qv_glEnable(GL_TEXTURE_1D);
     qv_glLineWidth(2.5f);
@@ -219,7 +219,7 @@ TEST_F(BasicStateCapsuleGLTest, aComparisonWithNoChangeWritesOnlyTheFrame) {
     EXPECT_EQ(err_.text(), kStarting + kFinished);
 }
 
-TEST_F(BasicStateCapsuleGLTest, oneChangeGivesOneLineWithTheStoredValueFirst) {
+TEST_F(BasicStateCapsuleGLTest, OneChangeGivesOneLineWithTheStoredValueFirst) {
     GLint box[4];
     qv_glGetIntegerv(GL_SCISSOR_BOX, box);
     struct Case {
@@ -268,7 +268,7 @@ TEST_F(BasicStateCapsuleGLTest, oneChangeGivesOneLineWithTheStoredValueFirst) {
     }
 }
 
-TEST_F(BasicStateCapsuleGLTest, theGridQueriesKeepTheirNeighbours) {
+TEST_F(BasicStateCapsuleGLTest, TheGridQueriesKeepTheirNeighbours) {
     // glGet writes both dimensions of the two-dimensional grid; the record keeps the u part.
     qv_glMapGrid2f(10, 0.125f, 0.875f, 20, 0.25f, 0.75f);
     qv_glMapGrid1f(7, 0.5f, 0.625f);
@@ -382,7 +382,7 @@ void applyVariant(int v, const GLuint* textures) {
     qv_glMatrixMode(a ? GL_PROJECTION : GL_TEXTURE);
 }
 
-TEST_F(BasicStateCapsuleGLTest, aResetPutsTheCapturedStateBack) {
+TEST_F(BasicStateCapsuleGLTest, AResetPutsTheCapturedStateBack) {
     GLuint textures[5];
     qv_glGenTextures(5, textures);
     applyVariant(0, textures);
@@ -409,7 +409,7 @@ TEST_F(BasicStateCapsuleGLTest, aResetPutsTheCapturedStateBack) {
     qv_glDeleteTextures(5, textures);
 }
 
-TEST_F(BasicStateCapsuleGLTest, theRasterPositionComesBackInWindowCoordinates) {
+TEST_F(BasicStateCapsuleGLTest, TheRasterPositionComesBackInWindowCoordinates) {
     qv_glDepthRange(0.25, 0.75);
     qv_glMatrixMode(GL_PROJECTION);
     qv_glFrustum(-1, 1, -1, 1, 1, 10);  // a reset through glRasterPos4f would project it again
@@ -432,7 +432,7 @@ TEST_F(BasicStateCapsuleGLTest, theRasterPositionComesBackInWindowCoordinates) {
     EXPECT_TRUE(valid);
 }
 
-TEST_F(BasicStateCapsuleGLTest, bindingsComeBackOnlyUnderTheirEnable) {
+TEST_F(BasicStateCapsuleGLTest, BindingsComeBackOnlyUnderTheirEnable) {
     GLuint textures[4];
     qv_glGenTextures(4, textures);
     qv_glEnable(GL_TEXTURE_2D);
@@ -447,7 +447,7 @@ TEST_F(BasicStateCapsuleGLTest, bindingsComeBackOnlyUnderTheirEnable) {
     qv_glDeleteTextures(4, textures);
 }
 
-TEST_F(BasicStateCapsuleGLTest, captureAndCompareKeepTheUnitsAndTheMatrixMode) {
+TEST_F(BasicStateCapsuleGLTest, CaptureAndCompareKeepTheUnitsAndTheMatrixMode) {
     qv_glActiveTexture(GL_TEXTURE2);
     qv_glClientActiveTexture(GL_TEXTURE1);
     qv_glMatrixMode(GL_TEXTURE);
@@ -467,13 +467,13 @@ TEST_F(BasicStateCapsuleGLTest, captureAndCompareKeepTheUnitsAndTheMatrixMode) {
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_TEXTURE);
 }
 
-TEST_F(BasicStateCapsuleGLTest, anEarlierErrorIsReportedOnceByTheFirstQuery) {
+TEST_F(BasicStateCapsuleGLTest, AnEarlierErrorIsReportedOnceByTheFirstQuery) {
     qv_glEnable(0xFFFF);
     capsule_.captureBasicState();
     EXPECT_EQ(err_.text(), "GL Error before glGet: invalid enumerant\n");
 }
 
-TEST_F(BasicStateCapsuleGLTest, withoutTheSwitchOnlyTheReadingsHappen) {
+TEST_F(BasicStateCapsuleGLTest, WithoutTheSwitchOnlyTheReadingsHappen) {
     debug_.set(nullptr);
     qv_glLineWidth(2.0f);
     capsule_.captureBasicState();
@@ -497,7 +497,7 @@ TEST_F(BasicStateCapsuleGLTest, withoutTheSwitchOnlyTheReadingsHappen) {
     EXPECT_EQ(width, 2.0f);
 }
 
-TEST_F(BasicStateCapsuleGLTest, unitBlocksStayZeroWithoutMultitexture) {
+TEST_F(BasicStateCapsuleGLTest, UnitBlocksStayZeroWithoutMultitexture) {
     qv_glEnable(GL_TEXTURE_2D);
     qv_glMatrixMode(GL_TEXTURE);
     qv_glScalef(2, 1, 1);

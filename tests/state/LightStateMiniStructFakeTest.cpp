@@ -16,7 +16,7 @@ namespace {
 using qvGL::LightStateMiniStruct;
 using LightStateMiniStructFakeTest = FakeDriverTest;
 
-TEST_F(LightStateMiniStructFakeTest, countsTheDriversLightsUpToEight) {
+TEST_F(LightStateMiniStructFakeTest, CountsTheDriversLightsUpToEight) {
     struct Case {
         std::optional<GLint> maxLights;  // none: the query writes nothing, as without a context
         int expected;
@@ -33,7 +33,7 @@ TEST_F(LightStateMiniStructFakeTest, countsTheDriversLightsUpToEight) {
     }
 }
 
-TEST_F(LightStateMiniStructFakeTest, setsGLsDefaultsForTheLightsCountedAndLightZeroWhite) {
+TEST_F(LightStateMiniStructFakeTest, SetsGLsDefaultsForTheLightsCountedAndLightZeroWhite) {
     setInteger(GL_MAX_LIGHTS, 2);
     LightStateMiniStruct record;
     EXPECT_EQ(record.ambient[1][3], 1.0f);

@@ -30,7 +30,7 @@ int firstCall(const char* name) {
     return -1;
 }
 
-TEST_F(StateCapsuleFakeTest, withoutTheSwitchNoOperationCallsGL) {
+TEST_F(StateCapsuleFakeTest, WithoutTheSwitchNoOperationCallsGL) {
     StateCapsule capsule;
     EXPECT_EQ(callCount("glGetIntegerv"), 2) << "the two light records read GL_MAX_LIGHTS";
     clearRecords();
@@ -43,7 +43,7 @@ TEST_F(StateCapsuleFakeTest, withoutTheSwitchNoOperationCallsGL) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateCapsuleFakeTest, aCaptureReadsTheMembersInOrderAndPushesOnlyAroundTheBasicState) {
+TEST_F(StateCapsuleFakeTest, ACaptureReadsTheMembersInOrderAndPushesOnlyAroundTheBasicState) {
     debug_.set("");
     StateCapsule capsule;
     clearRecords();
@@ -77,7 +77,7 @@ struct Removal {
     std::vector<const char*> neverMade;  // calls of the member operations after it
 };
 
-TEST_F(StateCapsuleFakeTest, removingTheSwitchStopsTheMemberOperationsThatFollow) {
+TEST_F(StateCapsuleFakeTest, RemovingTheSwitchStopsTheMemberOperationsThatFollow) {
     const Removal cases[] = {
         // The light reading was past its gate; the clip-plane capture is not.
         {"captureState", "glGetLightfv", {}, {"glGetClipPlane", "glGetMaterialfv", "glGetTexEnviv"}},
@@ -106,7 +106,7 @@ TEST_F(StateCapsuleFakeTest, removingTheSwitchStopsTheMemberOperationsThatFollow
     }
 }
 
-TEST_F(StateCapsuleFakeTest, aComparisonCutShortStillClosesTheOuterFrame) {
+TEST_F(StateCapsuleFakeTest, AComparisonCutShortStillClosesTheOuterFrame) {
     debug_.set("");
     StateCapsule capsule;
     ASSERT_TRUE(onCall("glGetClipPlane", [] { unsetenv("TOLVEN_DEBUG"); }));

@@ -48,7 +48,7 @@ protected:
     StderrCapture err_;
 };
 
-TEST_F(StateCapsuleGLTest, aComparisonRightAfterACaptureWritesOnlyTheFrames) {
+TEST_F(StateCapsuleGLTest, AComparisonRightAfterACaptureWritesOnlyTheFrames) {
     ASSERT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
     StateCapsule capsule;
     capsule.captureState();
@@ -69,7 +69,7 @@ void changeOneValueOfEachMember() {
     qv_glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
 }
 
-TEST_F(StateCapsuleGLTest, aChangeInEachMemberShowsInItsOwnFrame) {
+TEST_F(StateCapsuleGLTest, AChangeInEachMemberShowsInItsOwnFrame) {
     StateCapsule capsule;
     capsule.captureState();
     changeOneValueOfEachMember();
@@ -85,7 +85,7 @@ TEST_F(StateCapsuleGLTest, aChangeInEachMemberShowsInItsOwnFrame) {
                          "State (0.250000 0.500000 0.750000 1.000000)\n"));
 }
 
-TEST_F(StateCapsuleGLTest, aResetPutsEveryMemberBack) {
+TEST_F(StateCapsuleGLTest, AResetPutsEveryMemberBack) {
     StateCapsule capsule;
     capsule.captureState();
     changeOneValueOfEachMember();
@@ -100,7 +100,7 @@ TEST_F(StateCapsuleGLTest, aResetPutsEveryMemberBack) {
     EXPECT_EQ(err_.text(), comparison("", "", "", "", ""));
 }
 
-TEST_F(StateCapsuleGLTest, printingGoesInMemberOrder) {
+TEST_F(StateCapsuleGLTest, PrintingGoesInMemberOrder) {
     StateCapsule capsule;
     capsule.printCapturedState();
     const std::string fresh = err_.text();
@@ -134,7 +134,7 @@ TEST_F(StateCapsuleGLTest, printingGoesInMemberOrder) {
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
 }
 
-TEST_F(StateCapsuleGLTest, withoutTheSwitchNothingIsCaptured) {
+TEST_F(StateCapsuleGLTest, WithoutTheSwitchNothingIsCaptured) {
     StateCapsule capsule;
     qv_glLineWidth(3);
     {

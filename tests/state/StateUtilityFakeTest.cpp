@@ -57,7 +57,7 @@ protected:
     StderrCapture err_;
 };
 
-TEST_F(StateUtilityFakeTest, gettersForwardTheStoragePointerBetweenTwoProbes) {
+TEST_F(StateUtilityFakeTest, GettersForwardTheStoragePointerBetweenTwoProbes) {
     GLint i = 0;
     GLboolean b = 0;
     GLfloat f = 0;
@@ -80,7 +80,7 @@ TEST_F(StateUtilityFakeTest, gettersForwardTheStoragePointerBetweenTwoProbes) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateUtilityFakeTest, stateEnableDisableChoosesByZero) {
+TEST_F(StateUtilityFakeTest, StateEnableDisableChoosesByZero) {
     StateUtility::stateEnableDisable(GL_FOG, 2);
     StateUtility::stateEnableDisable(GL_FOG, 0);
     EXPECT_EQ(callNames(), (std::vector<std::string>{"glGetError", "glEnable", "glGetError", "glGetError",
@@ -89,7 +89,7 @@ TEST_F(StateUtilityFakeTest, stateEnableDisableChoosesByZero) {
     EXPECT_EQ(argsOf(4), (std::vector<Argument>{int32(GL_FOG)}));
 }
 
-TEST_F(StateUtilityFakeTest, loadMatrixMakesItsFourCallsInOneBracket) {
+TEST_F(StateUtilityFakeTest, LoadMatrixMakesItsFourCallsInOneBracket) {
     float m[16] = {};
     StateUtility::loadMatrix(GL_TEXTURE, m, GL_PROJECTION);
     StateUtility::loadMatrix(GL_MODELVIEW, nullptr, GL_MODELVIEW);
@@ -103,7 +103,7 @@ TEST_F(StateUtilityFakeTest, loadMatrixMakesItsFourCallsInOneBracket) {
     EXPECT_EQ(argsOf(9), (std::vector<Argument>{pointer(nullptr)}));
 }
 
-TEST_F(StateUtilityFakeTest, eachProbeReadsOneErrorAndTheCallIsMadeAllTheSame) {
+TEST_F(StateUtilityFakeTest, EachProbeReadsOneErrorAndTheCallIsMadeAllTheSame) {
     setError(GL_OUT_OF_MEMORY);
     onCall("glGetIntegerv", [] { setError(GL_STACK_OVERFLOW); });
     GLint value = 0;
@@ -112,21 +112,21 @@ TEST_F(StateUtilityFakeTest, eachProbeReadsOneErrorAndTheCallIsMadeAllTheSame) {
     EXPECT_EQ(err_.text(), "GL Error before glGet: out of memory\nGL Error After glGet: stack overflow\n");
 }
 
-TEST_F(StateUtilityFakeTest, aCodeWithoutTextGetsTheFixedTextInBothLines) {
+TEST_F(StateUtilityFakeTest, ACodeWithoutTextGetsTheFixedTextInBothLines) {
     ASSERT_TRUE(setResult("glGetError", 0x9999));  // every probe finds it
     StateUtility::stateEnableDisable(GL_FOG, 1);
     EXPECT_EQ(err_.text(), "GL Error before glEnable: unknown GL error.  (called Enable on 2912)\n"
                            "GL Error After glEnable: unknown GL error. (called Enable on 2912)\n");
 }
 
-TEST_F(StateUtilityFakeTest, aLongErrorTextIsCutToTheBuffer) {
+TEST_F(StateUtilityFakeTest, ALongErrorTextIsCutToTheBuffer) {
     setError(kLongTextCode);
     GLint value = 0;
     StateUtility::getGLIntStateVariable(GL_LINE_WIDTH, &value);
     EXPECT_EQ(err_.text(), "GL Error before glGet: " + std::string(1023, 'x') + "\n");
 }
 
-TEST_F(StateUtilityFakeTest, printersMakeNoCallWithoutTheSwitch) {
+TEST_F(StateUtilityFakeTest, PrintersMakeNoCallWithoutTheSwitch) {
     StateUtility::printGLModelviewMatrix();
     StateUtility::printGLProjectionMatrix();
     StateUtility::printGLTextureMatrix(2);
@@ -134,7 +134,7 @@ TEST_F(StateUtilityFakeTest, printersMakeNoCallWithoutTheSwitch) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateUtilityFakeTest, printGLTextureMatrixSelectsTheUnitInsideATextureAttributePush) {
+TEST_F(StateUtilityFakeTest, PrintGLTextureMatrixSelectsTheUnitInsideATextureAttributePush) {
     debug_.set("");
     StateUtility::printGLTextureMatrix(3);
     StateUtility::printGLTextureMatrix(7);
@@ -147,7 +147,7 @@ TEST_F(StateUtilityFakeTest, printGLTextureMatrixSelectsTheUnitInsideATextureAtt
     EXPECT_EQ(argsOf(7), (std::vector<Argument>{int32(GL_TEXTURE0)}));
 }
 
-TEST_F(StateUtilityFakeTest, settingAndRemovingTheSwitchCountsAtTheNextCall) {
+TEST_F(StateUtilityFakeTest, SettingAndRemovingTheSwitchCountsAtTheNextCall) {
     StateUtility::printGLProjectionMatrix();
     EXPECT_EQ(callCount("glGetFloatv"), 0);
     debug_.set("1");

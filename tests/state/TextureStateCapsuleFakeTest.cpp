@@ -59,7 +59,7 @@ Values unitSwitches(bool multitexture, int passes) {
     return units;
 }
 
-TEST_F(TextureStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallGL) {
+TEST_F(TextureStateCapsuleFakeTest, WithoutTheSwitchOnlyTheStaticOperationsCallGL) {
     TextureStateCapsule capsule;
     EXPECT_TRUE(calls().empty()) << "the constructor makes no call";
     capsule.captureTextureState();
@@ -82,7 +82,7 @@ TEST_F(TextureStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallG
               (std::vector<Argument>{int32(GL_TEXTURE_1D), int32(GL_TEXTURE_WRAP_T), pointer(i)}));
 }
 
-TEST_F(TextureStateCapsuleFakeTest, aReadingGoesByCoordinateThenUnitAndTakesTheTargetFromTheLiveEnable) {
+TEST_F(TextureStateCapsuleFakeTest, AReadingGoesByCoordinateThenUnitAndTakesTheTargetFromTheLiveEnable) {
     debug_.set("");
     TextureStateCapsule capsule;
     capsule.captureTextureState();
@@ -112,7 +112,7 @@ TEST_F(TextureStateCapsuleFakeTest, aReadingGoesByCoordinateThenUnitAndTakesTheT
     }
 }
 
-TEST_F(TextureStateCapsuleFakeTest, aComparisonReadsInsideAnAttributePushAndSwitchesUnitsAsItCompares) {
+TEST_F(TextureStateCapsuleFakeTest, AComparisonReadsInsideAnAttributePushAndSwitchesUnitsAsItCompares) {
     debug_.set("");
     TextureStateCapsule capsule;
     capsule.compareToTextureState();
@@ -131,7 +131,7 @@ TEST_F(TextureStateCapsuleFakeTest, aComparisonReadsInsideAnAttributePushAndSwit
 // before the border colour. The generation entries of units 1 to 3 count
 // only with the capability; the parameters of all four units always. The
 // fake answers no query, so the current record stays zero.
-TEST_F(TextureStateCapsuleFakeTest, aComparisonWritesItsLinesInItsOwnOrder) {
+TEST_F(TextureStateCapsuleFakeTest, AComparisonWritesItsLinesInItsOwnOrder) {
     debug_.set("");
     TextureStateCapsule capsule;
     TextureStateMiniStruct& s = capsule.stored;
@@ -164,7 +164,7 @@ TEST_F(TextureStateCapsuleFakeTest, aComparisonWritesItsLinesInItsOwnOrder) {
     EXPECT_EQ(err_.text(), expected);
 }
 
-TEST_F(TextureStateCapsuleFakeTest, aResetSetsEverythingButResidencyInReadingOrder) {
+TEST_F(TextureStateCapsuleFakeTest, AResetSetsEverythingButResidencyInReadingOrder) {
     debug_.set("");
     TextureStateCapsule capsule;
     capsule.resetTextureState();
