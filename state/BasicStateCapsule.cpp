@@ -10,7 +10,8 @@
 #include <qvGL/state/StateUtility.h>
 #include <qvGL/state/detail/AllAttribBits.h>
 #include <qvGL/state/detail/BasicStateTable.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
+#include <qvGL/state/detail/TextureUnits.h>
 
 namespace qvGL {
 namespace {
@@ -74,21 +75,17 @@ GLint clientActiveUnit() {
     return unit;
 }
 
-// Units 1 to 3 first, then unit 0 from the unit active after them.
-void readUnits(BasicStateStruct& record) {
-    if (extensionExists(kMultitexture)) {
-        GLint client = clientActiveUnit();
-        for (int n = 1; n < detail::kUnitCount; ++n) {
-            selectUnit(GL_TEXTURE0 + n);
-            readUnit(record.textureUnit[n]);
-        }
-        selectUnit(GL_TEXTURE0);
-        readUnit(record.textureUnit[0]);
-        qv_glClientActiveTexture(static_cast<GLenum>(client));
-    } else {
-        readUnit(record.textureUnit[0]);
-    }
+// Units 1 to 3 first, then unit 0 from the unit active after them; the
+// client active unit is put back as it was found.
+template <class Visit>
+void onEachUnitBlock(BasicStateStruct& record, Visit&& visit) {
+    bool multitexture = extensionExists(kMultitexture);
+    GLint client = multitexture ? clientActiveUnit() : GL_TEXTURE0;
+    detail::forEachRecordedUnit(selectUnit, [&](int n) { visit(record.textureUnit[n]); });
+    if (multitexture) qv_glClientActiveTexture(static_cast<GLenum>(client));
 }
+
+void readUnits(BasicStateStruct& record) { onEachUnitBlock(record, readUnit); }
 
 // Calls visit(row, unit, element, offset) for every value of a record in
 // record order; unit is -1 outside the unit blocks, offset is from the
@@ -311,20 +308,8 @@ void resetUnit(BasicStateStruct& record, TextureUnit& unit) {
     for (const FieldRow& row : kUnitBlockRows) restoreRow(row, record, &unit);
 }
 
-// The order of reading: units 1 to 3, then unit 0 from the unit active after them.
 void resetUnits(BasicStateStruct& record) {
-    if (extensionExists(kMultitexture)) {
-        GLint client = clientActiveUnit();
-        for (int n = 1; n < detail::kUnitCount; ++n) {
-            selectUnit(GL_TEXTURE0 + n);
-            resetUnit(record, record.textureUnit[n]);
-        }
-        selectUnit(GL_TEXTURE0);
-        resetUnit(record, record.textureUnit[0]);
-        qv_glClientActiveTexture(static_cast<GLenum>(client));
-    } else {
-        resetUnit(record, record.textureUnit[0]);
-    }
+    onEachUnitBlock(record, [&](TextureUnit& unit) { resetUnit(record, unit); });
 }
 
 }  // namespace
@@ -343,7 +328,7 @@ void BasicStateCapsule::copyBasicStateToStruct(BasicStateStruct* record) {
 }
 
 void BasicStateCapsule::printBasicState(BasicStateStruct* record) {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     const auto* base = reinterpret_cast<const unsigned char*>(record);
     forEachValue([&](const FieldRow& row, int unit, int element, std::size_t offset) {
         printValue(row, unit, element, base + offset);
@@ -357,7 +342,7 @@ void BasicStateCapsule::captureBasicState() {
 }
 
 void BasicStateCapsule::compareToBasicState() {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyBasicStateToStruct(&current);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glGet() Comparisons:\n");
@@ -372,7 +357,7 @@ void BasicStateCapsule::compareToBasicState() {
 }
 
 void BasicStateCapsule::printCapturedBasicState() {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     printBasicState(&stored);
 }
 
@@ -382,7 +367,7 @@ void BasicStateCapsule::printCurrentBasicState() {
 }
 
 void BasicStateCapsule::resetBasicState() {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     for (const FieldRow& row : kBasicRows) {
         if (waitsForLaterRow(row)) continue;
         restoreRow(row, stored, nullptr);

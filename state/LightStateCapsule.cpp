@@ -4,13 +4,12 @@
 
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/LightStateTable.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 using detail::kLightNames;
 using detail::kLightParameters;
 using detail::lightEntry;
@@ -26,7 +25,7 @@ void LightStateCapsule::setGLFloatLightState(unsigned int light, unsigned int pn
 }
 
 void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     qv_glFinish();
     for (int i = 0; i < record->numberOfLights; ++i) {
         for (const auto& parameter : kLightParameters) {
@@ -36,7 +35,7 @@ void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
 }
 
 void LightStateCapsule::printLightState(LightStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     for (int i = 0; i < stored.numberOfLights; ++i) {
         for (const auto& parameter : kLightParameters) {
             detail::writeValues(parameter.printLine, lightEntry(*record, parameter, i), parameter.count,
@@ -46,12 +45,12 @@ void LightStateCapsule::printLightState(LightStateMiniStruct* record) {
 }
 
 void LightStateCapsule::captureLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     copyLightStateToStruct(&stored);
 }
 
 void LightStateCapsule::compareToLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glGetLight() Comparisons:\n");
     copyLightStateToStruct(&current);
@@ -66,18 +65,18 @@ void LightStateCapsule::compareToLightState() {
 }
 
 void LightStateCapsule::printCapturedLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     printLightState(&stored);
 }
 
 void LightStateCapsule::printCurrentLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     copyLightStateToStruct(&current);
     printLightState(&current);
 }
 
 void LightStateCapsule::resetLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     for (int i = 0; i < stored.numberOfLights; ++i) {
         for (const auto& parameter : kLightParameters) {
             setGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(stored, parameter, i));

@@ -2,13 +2,12 @@
 
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/MaterialStateTable.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 using detail::kFaceNames;
 using detail::kMaterialParameters;
 using detail::kMaterialReadingOrder;
@@ -25,7 +24,7 @@ void MaterialStateCapsule::setGLFloatMaterialState(unsigned int face, unsigned i
 }
 
 void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     qv_glFinish();
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
@@ -36,7 +35,7 @@ void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* re
 }
 
 void MaterialStateCapsule::printMaterialState(MaterialStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (const auto& parameter : kMaterialParameters) {
             detail::writeValues(parameter.printLine, materialEntry(*record, parameter, f), parameter.count,
@@ -46,12 +45,12 @@ void MaterialStateCapsule::printMaterialState(MaterialStateMiniStruct* record) {
 }
 
 void MaterialStateCapsule::captureMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     copyMaterialStateToStruct(&stored);
 }
 
 void MaterialStateCapsule::compareToMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyMaterialStateToStruct(&current);
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
@@ -64,18 +63,18 @@ void MaterialStateCapsule::compareToMaterialState() {
 }
 
 void MaterialStateCapsule::printCapturedMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     printMaterialState(&stored);
 }
 
 void MaterialStateCapsule::printCurrentMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     copyMaterialStateToStruct(&current);
     printMaterialState(&current);
 }
 
 void MaterialStateCapsule::resetMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
             const auto& parameter = kMaterialParameters[index];

@@ -5,13 +5,13 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/TextureStateTable.h>
+#include <qvGL/state/detail/TextureUnits.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 using detail::kTextureCoordinateNames;
 using detail::kTextureFields;
 using detail::kTextureReadingOrder;
@@ -23,6 +23,7 @@ using detail::TextureValue;
 namespace {
 
 constexpr int kUnits = TextureStateMiniStruct::kUnits;
+static_assert(kUnits == detail::kRecordedUnitCount, "the record holds the units the walk visits");
 constexpr int kCoordinates = TextureStateMiniStruct::kCoordinates;
 
 // `visit` for each field of `group`, in reading (and putting-back) order or
@@ -41,18 +42,9 @@ void inPrintingOrder(TextureGroup group, Visit visit) {
     }
 }
 
-// Units 1 to 3, each made active, when the capability is present; then unit
-// 0 in every case, as whichever unit is active (unit 0 after the others).
 template <class Visit>
-void onEachUnit(Visit visit) {
-    if (extensionExists(kMultitexture)) {
-        for (int n = 1; n < kUnits; ++n) {
-            qv_glActiveTexture(GL_TEXTURE0 + n);
-            visit(n);
-        }
-        qv_glActiveTexture(GL_TEXTURE0);
-    }
-    visit(0);
+void onEachUnit(Visit&& visit) {
+    detail::forEachRecordedUnit(qv_glActiveTexture, visit);
 }
 
 // The target whose parameters the active unit's entries hold, from the live
@@ -186,7 +178,7 @@ void TextureStateCapsule::setGLIntTexParameterState(unsigned int target, unsigne
 
 // No glFinish and no attribute push: the callers that need them bracket it.
 void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     inReadingOrder(TextureGroup::Environment,
                    [&](const TextureField& field) { readField(*record, field, 0, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {
@@ -203,7 +195,7 @@ void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* recor
 }
 
 void TextureStateCapsule::printTextureState(TextureStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     inPrintingOrder(TextureGroup::Environment,
                     [&](const TextureField& field) { printField(*record, field, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {
@@ -219,12 +211,12 @@ void TextureStateCapsule::printTextureState(TextureStateMiniStruct* record) {
 }
 
 void TextureStateCapsule::captureTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     copyTextureStateToStruct(&stored);
 }
 
 void TextureStateCapsule::compareToTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glTexEnv(), glTexParameter() and glTexGen() Comparisons:\n");
     copyTextureStateToStruct(&current);
@@ -247,18 +239,18 @@ void TextureStateCapsule::compareToTextureState() {
 }
 
 void TextureStateCapsule::printCapturedTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     printTextureState(&stored);
 }
 
 void TextureStateCapsule::printCurrentTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     copyTextureStateToStruct(&current);
     printTextureState(&current);
 }
 
 void TextureStateCapsule::resetTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen()) return;
     inReadingOrder(TextureGroup::Environment,
                    [&](const TextureField& field) { writeField(stored, field, 0, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {

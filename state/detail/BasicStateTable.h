@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+#include <qvGL/state/detail/TextureUnits.h>
+
 namespace qvGL::detail {
 
 enum class FieldType : std::uint8_t { kBool, kInt, kFloat };
@@ -121,7 +123,7 @@ struct FieldRow {
 
 inline constexpr int kBasicRowCount = 212;
 inline constexpr int kUnitBlockRowCount = 13;
-inline constexpr int kUnitCount = 4;
+inline constexpr int kUnitCount = kRecordedUnitCount;
 inline constexpr int kBasicValueCount = 404;
 
 extern const FieldRow kBasicRows[kBasicRowCount];
