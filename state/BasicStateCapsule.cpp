@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/StateUtility.h>
@@ -173,17 +175,72 @@ void compareValue(const FieldRow& row, int unit, int element, const unsigned cha
 #pragma GCC diagnostic pop
 }
 
+using WindowPos3f = void (*)(GLfloat, GLfloat, GLfloat);
+
+bool extensionNamed(const std::string& names, const char* name) {
+    std::size_t length = std::strlen(name);
+    for (std::size_t at = names.find(name); at != std::string::npos; at = names.find(name, at + 1)) {
+        bool starts = at == 0 || names[at - 1] == ' ';
+        bool ends = at + length == names.size() || names[at + length] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
 // glWindowPos sets the raster position in window coordinates, as it was
 // read; glRasterPos4f would transform them once more as object coordinates.
-bool hasWindowPos() {
-    static const int slot = detail::slotIndex("glWindowPos3f");
+// Before OpenGL 1.4 it comes from GL_ARB_window_pos or GL_MESA_window_pos
+// where the context has one; null where it has neither.
+WindowPos3f windowPos() {
     static const int version14 = detail::versionCodeOf("1.4");
-    return detail::getGLVersionCode() >= version14 && slot >= 0 && detail::slotFilled(slot);
+    static const int core = detail::slotIndex("glWindowPos3f");
+    static const int arb = detail::slotIndex("glWindowPos3fARB");
+    static const int mesa = detail::slotIndex("glWindowPos3fMESA");
+    int version = detail::getGLVersionCode();
+    if (version >= version14) return core >= 0 && detail::slotFilled(core) ? qv_glWindowPos3f : nullptr;
+    const std::string names = detail::contextExtensions(version);
+    if (arb >= 0 && detail::slotFilled(arb) && extensionNamed(names, "GL_ARB_window_pos")) return qv_glWindowPos3fARB;
+    if (mesa >= 0 && detail::slotFilled(mesa) && extensionNamed(names, "GL_MESA_window_pos")) {
+        return qv_glWindowPos3fMESA;
+    }
+    return nullptr;
+}
+
+// Without glWindowPos the window position is reached through glRasterPos4f
+// with identity matrices: window x = x0 + (x + 1) w / 2 over the stored
+// viewport, z = n + (z + 1) (f - n) / 2 over the stored depth range (current
+// here: restored just before), inverted; w becomes 1. The viewport row comes later and
+// sets the same viewport again; the matrices and the matrix mode are put back.
+void rasterPosThroughIdentity(const float* position, const BasicStateStruct& record) {
+    const int* viewport = record.viewport;
+    auto toNormalized = [](float window, float origin, float size) {
+        return size != 0.0f ? 2.0f * (window - origin) / size - 1.0f : 0.0f;
+    };
+    float x = toNormalized(position[0], float(viewport[0]), float(viewport[2]));
+    float y = toNormalized(position[1], float(viewport[1]), float(viewport[3]));
+    float z = toNormalized(position[2], record.depthRange[0], record.depthRange[1] - record.depthRange[0]);
+    GLint mode = GL_MODELVIEW;
+    GLfloat modelview[16];
+    GLfloat projection[16];
+    qv_glGetIntegerv(GL_MATRIX_MODE, &mode);
+    qv_glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    qv_glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    qv_glMatrixMode(GL_PROJECTION);
+    qv_glLoadIdentity();
+    qv_glMatrixMode(GL_MODELVIEW);
+    qv_glLoadIdentity();
+    qv_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    qv_glRasterPos4f(x, y, z, 1.0f);  // w 1, as glWindowPos gives it
+    qv_glLoadMatrixf(modelview);
+    qv_glMatrixMode(GL_PROJECTION);
+    qv_glLoadMatrixf(projection);
+    qv_glMatrixMode(static_cast<GLenum>(mode));
 }
 
 void restoreRasterPosition(const float* position, const BasicStateStruct& record) {
-    if (!hasWindowPos()) {
-        qv_glRasterPos4f(position[0], position[1], position[2], position[3]);
+    WindowPos3f windowPos3f = windowPos();
+    if (!windowPos3f) {
+        rasterPosThroughIdentity(position, record);
         return;
     }
     // The window z was mapped through the depth range, which glWindowPos
@@ -191,14 +248,25 @@ void restoreRasterPosition(const float* position, const BasicStateStruct& record
     float zNear = record.depthRange[0];
     float zFar = record.depthRange[1];
     float z = zFar != zNear ? (position[2] - zNear) / (zFar - zNear) : 0.0f;
-    qv_glWindowPos3f(position[0], position[1], z);
+    windowPos3f(position[0], position[1], z);
 }
 
-// A row with restoreAfter set is put back after the row of that state. The
-// raster position waits only for glWindowPos, whose z goes through the
-// depth range; glRasterPos4f is made at its own place.
-bool waitsForLaterRow(const FieldRow& row) {
-    return row.restoreAfter != 0 && (row.restore != Restore::kRasterPosition || hasWindowPos());
+// A row with restoreAfter set is put back after the row of that state: the
+// raster position goes through the depth range either way.
+bool waitsForLaterRow(const FieldRow& row) { return row.restoreAfter != 0; }
+
+// A recorded binding is put back only while its name is still a texture: a
+// bind would make a deleted name a texture again. Name 0 is the default one.
+void bindIfStillTexture(GLenum target, GLuint name, const BasicStateStruct& record, const TextureUnit& unit) {
+    if (name != 0 && !qv_glIsTexture(name)) {
+        int n = static_cast<int>(&unit - record.textureUnit);
+        std::fprintf(stderr,
+                     "qvGL::BasicStateCapsule::resetBasicState(): texture %u of GL_TEXTURE%d's %s target is no "
+                     "longer a texture and is not bound\n",
+                     name, n, target == GL_TEXTURE_1D ? "GL_TEXTURE_1D" : "GL_TEXTURE_2D");
+        return;
+    }
+    qv_glBindTexture(target, name);
 }
 
 void resetUnits(BasicStateStruct& record);
@@ -295,10 +363,10 @@ void restoreRow(const FieldRow& row, BasicStateStruct& record, TextureUnit* unit
     case Restore::kProjectionMatrix: StateUtility::loadMatrix(GL_PROJECTION, f, s.matrixMode); break;
     case Restore::kTextureMatrix: StateUtility::loadMatrix(GL_TEXTURE, f, s.matrixMode); break;
     case Restore::kBindTexture1D:
-        if (unit->texture1D) qv_glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(i[0]));
+        if (unit->texture1D) bindIfStillTexture(GL_TEXTURE_1D, static_cast<GLuint>(i[0]), s, *unit);
         break;
     case Restore::kBindTexture2D:
-        if (unit->texture2D) qv_glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(i[0]));
+        if (unit->texture2D) bindIfStillTexture(GL_TEXTURE_2D, static_cast<GLuint>(i[0]), s, *unit);
         break;
     case Restore::kUnitBlocks: resetUnits(record); break;
     }
@@ -328,7 +396,7 @@ void BasicStateCapsule::copyBasicStateToStruct(BasicStateStruct* record) {
 }
 
 void BasicStateCapsule::printBasicState(BasicStateStruct* record) {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::printBasicState()")) return;
     const auto* base = reinterpret_cast<const unsigned char*>(record);
     forEachValue([&](const FieldRow& row, int unit, int element, std::size_t offset) {
         printValue(row, unit, element, base + offset);
@@ -336,13 +404,14 @@ void BasicStateCapsule::printBasicState(BasicStateStruct* record) {
 }
 
 void BasicStateCapsule::captureBasicState() {
+    if (!detail::fixedFunctionContext("qvGL::BasicStateCapsule::captureBasicState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyBasicStateToStruct(&stored);
     qv_glPopAttrib();
 }
 
 void BasicStateCapsule::compareToBasicState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::compareToBasicState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyBasicStateToStruct(&current);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glGet() Comparisons:\n");
@@ -357,17 +426,18 @@ void BasicStateCapsule::compareToBasicState() {
 }
 
 void BasicStateCapsule::printCapturedBasicState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::printCapturedBasicState()")) return;
     printBasicState(&stored);
 }
 
 void BasicStateCapsule::printCurrentBasicState() {
+    if (!detail::fixedFunctionContext("qvGL::BasicStateCapsule::printCurrentBasicState()")) return;
     copyBasicStateToStruct(&current);
     printBasicState(&current);
 }
 
 void BasicStateCapsule::resetBasicState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::resetBasicState()")) return;
     for (const FieldRow& row : kBasicRows) {
         if (waitsForLaterRow(row)) continue;
         restoreRow(row, stored, nullptr);

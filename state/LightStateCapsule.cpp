@@ -1,5 +1,6 @@
 #include <qvGL/state/LightStateCapsule.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <qvGL/gl/entry_points.h>
@@ -14,6 +15,15 @@ using detail::kLightNames;
 using detail::kLightParameters;
 using detail::lightEntry;
 
+namespace {
+
+// The lights a record holds, also when an application wrote its count.
+int lightsOf(const LightStateMiniStruct& record) {
+    return std::clamp(record.numberOfLights, 0, LightStateMiniStruct::kMaxLights);
+}
+
+}  // namespace
+
 LightStateCapsule::LightStateCapsule() = default;
 
 void LightStateCapsule::getGLFloatLightState(unsigned int light, unsigned int pname, float* values) {
@@ -25,9 +35,9 @@ void LightStateCapsule::setGLFloatLightState(unsigned int light, unsigned int pn
 }
 
 void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::copyLightStateToStruct()")) return;
     qv_glFinish();
-    for (int i = 0; i < record->numberOfLights; ++i) {
+    for (int i = 0; i < lightsOf(*record); ++i) {
         for (const auto& parameter : kLightParameters) {
             getGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(*record, parameter, i));
         }
@@ -35,8 +45,8 @@ void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
 }
 
 void LightStateCapsule::printLightState(LightStateMiniStruct* record) {
-    if (!detail::gateOpen()) return;
-    for (int i = 0; i < stored.numberOfLights; ++i) {
+    if (!detail::gateOpen("qvGL::LightStateCapsule::printLightState()")) return;
+    for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
             detail::writeValues(parameter.printLine, lightEntry(*record, parameter, i), parameter.count,
                                 kLightNames[i].name);
@@ -45,16 +55,16 @@ void LightStateCapsule::printLightState(LightStateMiniStruct* record) {
 }
 
 void LightStateCapsule::captureLightState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::captureLightState()")) return;
     copyLightStateToStruct(&stored);
 }
 
 void LightStateCapsule::compareToLightState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::compareToLightState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glGetLight() Comparisons:\n");
     copyLightStateToStruct(&current);
-    for (int i = 0; i < stored.numberOfLights; ++i) {
+    for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
             detail::compareValues(parameter.differenceLine, lightEntry(stored, parameter, i),
                                   lightEntry(current, parameter, i), parameter.count, kLightNames[i].name);
@@ -65,19 +75,19 @@ void LightStateCapsule::compareToLightState() {
 }
 
 void LightStateCapsule::printCapturedLightState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::printCapturedLightState()")) return;
     printLightState(&stored);
 }
 
 void LightStateCapsule::printCurrentLightState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::printCurrentLightState()")) return;
     copyLightStateToStruct(&current);
     printLightState(&current);
 }
 
 void LightStateCapsule::resetLightState() {
-    if (!detail::gateOpen()) return;
-    for (int i = 0; i < stored.numberOfLights; ++i) {
+    if (!detail::gateOpen("qvGL::LightStateCapsule::resetLightState()")) return;
+    for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
             setGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(stored, parameter, i));
         }

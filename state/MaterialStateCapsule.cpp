@@ -24,7 +24,7 @@ void MaterialStateCapsule::setGLFloatMaterialState(unsigned int face, unsigned i
 }
 
 void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* record) {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::copyMaterialStateToStruct()")) return;
     qv_glFinish();
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
@@ -35,7 +35,7 @@ void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* re
 }
 
 void MaterialStateCapsule::printMaterialState(MaterialStateMiniStruct* record) {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::printMaterialState()")) return;
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (const auto& parameter : kMaterialParameters) {
             detail::writeValues(parameter.printLine, materialEntry(*record, parameter, f), parameter.count,
@@ -45,12 +45,12 @@ void MaterialStateCapsule::printMaterialState(MaterialStateMiniStruct* record) {
 }
 
 void MaterialStateCapsule::captureMaterialState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::captureMaterialState()")) return;
     copyMaterialStateToStruct(&stored);
 }
 
 void MaterialStateCapsule::compareToMaterialState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::compareToMaterialState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyMaterialStateToStruct(&current);
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
@@ -63,18 +63,18 @@ void MaterialStateCapsule::compareToMaterialState() {
 }
 
 void MaterialStateCapsule::printCapturedMaterialState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::printCapturedMaterialState()")) return;
     printMaterialState(&stored);
 }
 
 void MaterialStateCapsule::printCurrentMaterialState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::printCurrentMaterialState()")) return;
     copyMaterialStateToStruct(&current);
     printMaterialState(&current);
 }
 
 void MaterialStateCapsule::resetMaterialState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::resetMaterialState()")) return;
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
             const auto& parameter = kMaterialParameters[index];

@@ -57,21 +57,21 @@ void StateUtility::printMatrix(const char* title, const float* matrix) {
 
 // A query that fails prints zeros rather than stack garbage.
 void StateUtility::printGLModelviewMatrix() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::StateUtility::printGLModelviewMatrix()")) return;
     float matrix[16] = {};
     getGLFloatStateVariable(GL_MODELVIEW_MATRIX, matrix);
     printMatrix("ModelView Matrix", matrix);
 }
 
 void StateUtility::printGLProjectionMatrix() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::StateUtility::printGLProjectionMatrix()")) return;
     float matrix[16] = {};
     getGLFloatStateVariable(GL_PROJECTION_MATRIX, matrix);
     printMatrix("Projection Matrix", matrix);
 }
 
 void StateUtility::printGLTextureMatrix(int unit) {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::StateUtility::printGLTextureMatrix()")) return;
     qv_glPushAttrib(GL_TEXTURE_BIT);
     if (extensionExists(kMultitexture)) {
         qv_glActiveTexture(detail::recordedUnitEnum(unit));

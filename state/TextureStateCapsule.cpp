@@ -178,7 +178,7 @@ void TextureStateCapsule::setGLIntTexParameterState(unsigned int target, unsigne
 
 // No glFinish and no attribute push: the callers that need them bracket it.
 void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* record) {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::copyTextureStateToStruct()")) return;
     inReadingOrder(TextureGroup::Environment,
                    [&](const TextureField& field) { readField(*record, field, 0, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {
@@ -195,7 +195,7 @@ void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* recor
 }
 
 void TextureStateCapsule::printTextureState(TextureStateMiniStruct* record) {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::printTextureState()")) return;
     inPrintingOrder(TextureGroup::Environment,
                     [&](const TextureField& field) { printField(*record, field, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {
@@ -211,12 +211,12 @@ void TextureStateCapsule::printTextureState(TextureStateMiniStruct* record) {
 }
 
 void TextureStateCapsule::captureTextureState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::captureTextureState()")) return;
     copyTextureStateToStruct(&stored);
 }
 
 void TextureStateCapsule::compareToTextureState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::compareToTextureState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glTexEnv(), glTexParameter() and glTexGen() Comparisons:\n");
     copyTextureStateToStruct(&current);
@@ -239,18 +239,18 @@ void TextureStateCapsule::compareToTextureState() {
 }
 
 void TextureStateCapsule::printCapturedTextureState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::printCapturedTextureState()")) return;
     printTextureState(&stored);
 }
 
 void TextureStateCapsule::printCurrentTextureState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::printCurrentTextureState()")) return;
     copyTextureStateToStruct(&current);
     printTextureState(&current);
 }
 
 void TextureStateCapsule::resetTextureState() {
-    if (!detail::gateOpen()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::resetTextureState()")) return;
     inReadingOrder(TextureGroup::Environment,
                    [&](const TextureField& field) { writeField(stored, field, 0, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {

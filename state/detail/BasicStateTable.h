@@ -62,7 +62,7 @@ enum class Restore : std::uint8_t {
     kViewport,
     kDepthRange,       // widened to double
     kPolygonMode,      // glPolygonMode(GL_FRONT, [0]), glPolygonMode(GL_BACK, [1])
-    kRasterPosition,   // glWindowPos3f where the context has it, else glRasterPos4f
+    kRasterPosition,   // glWindowPos3f (or its ARB or MESA form) where the context has it, else glRasterPos4f
     // Calls that take several fields, made at the first one's place.
     kAlphaFunc,
     kBlendFunc,
@@ -130,8 +130,7 @@ extern const FieldRow kBasicRows[kBasicRowCount];
 extern const FieldRow kUnitBlockRows[kUnitBlockRowCount];
 
 // The rows of kBasicRows with restoreAfter set: the stencil enable waits for
-// glStencilMask, the raster position (when glWindowPos sets it) for the depth
-// range it is mapped through.
+// glStencilMask, the raster position for the depth range it is mapped through.
 inline constexpr int kDeferredRowCount = 2;
 extern const FieldRow* const kDeferredRows[kDeferredRowCount];
 

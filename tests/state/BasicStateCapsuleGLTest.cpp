@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -409,7 +410,9 @@ TEST_F(BasicStateCapsuleGLTest, AResetPutsTheCapturedStateBack) {
     qv_glDeleteTextures(5, textures);
 }
 
-TEST_F(BasicStateCapsuleGLTest, TheRasterPositionComesBackInWindowCoordinates) {
+// The raster position after a reset is where it was at the capture, also
+// before OpenGL 1.4 (through a window-position extension there).
+void expectRasterPositionComesBack(BasicStateCapsule& capsule_) {
     qv_glDepthRange(0.25, 0.75);
     qv_glMatrixMode(GL_PROJECTION);
     qv_glFrustum(-1, 1, -1, 1, 1, 10);  // a reset through glRasterPos4f would project it again
@@ -432,6 +435,14 @@ TEST_F(BasicStateCapsuleGLTest, TheRasterPositionComesBackInWindowCoordinates) {
     EXPECT_TRUE(valid);
 }
 
+TEST_F(BasicStateCapsuleGLTest, TheRasterPositionComesBackInWindowCoordinates) {
+    expectRasterPositionComesBack(capsule_);
+}
+
+TEST_F(BasicStateCapsuleGLTest, TheRasterPositionComesBackWithoutMultitexture) {
+    expectRasterPositionComesBack(capsule_);
+}
+
 TEST_F(BasicStateCapsuleGLTest, BindingsComeBackOnlyUnderTheirEnable) {
     GLuint textures[4];
     qv_glGenTextures(4, textures);
@@ -445,6 +456,58 @@ TEST_F(BasicStateCapsuleGLTest, BindingsComeBackOnlyUnderTheirEnable) {
     EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), GLint(textures[0]));
     EXPECT_EQ(integer(GL_TEXTURE_BINDING_1D), GLint(textures[3]));
     qv_glDeleteTextures(4, textures);
+}
+
+// A reset binds a recorded texture only while its name is still a texture:
+// binding a deleted name would make it a texture again.
+TEST_F(BasicStateCapsuleGLTest, ADeletedTextureIsNotBroughtBack) {
+    struct Case {
+        const char* name;
+        GLenum unit;
+        GLenum target;
+        GLenum binding;
+        const char* line;  // the one line, with %u for the name
+    };
+    const Case cases[] = {
+        {"2D on unit 0", GL_TEXTURE0, GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D,
+         "qvGL::BasicStateCapsule::resetBasicState(): texture %u of GL_TEXTURE0's GL_TEXTURE_2D target is no "
+         "longer a texture and is not bound\n"},
+        {"1D on unit 3", GL_TEXTURE3, GL_TEXTURE_1D, GL_TEXTURE_BINDING_1D,
+         "qvGL::BasicStateCapsule::resetBasicState(): texture %u of GL_TEXTURE3's GL_TEXTURE_1D target is no "
+         "longer a texture and is not bound\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLuint textures[2];
+        qv_glGenTextures(2, textures);
+        qv_glActiveTexture(c.unit);
+        qv_glEnable(c.target);
+        qv_glBindTexture(c.target, textures[0]);
+        qv_glActiveTexture(GL_TEXTURE1);
+        qv_glEnable(GL_TEXTURE_2D);
+        qv_glBindTexture(GL_TEXTURE_2D, textures[1]);  // stays alive
+        qv_glActiveTexture(GL_TEXTURE0);
+        capsule_.captureBasicState();
+        qv_glDeleteTextures(1, &textures[0]);
+        qv_glActiveTexture(GL_TEXTURE1);
+        qv_glBindTexture(GL_TEXTURE_2D, 0);
+        err_.clear();
+        capsule_.resetBasicState();
+        char line[200];
+        std::snprintf(line, sizeof line, c.line, textures[0]);
+        EXPECT_EQ(err_.text(), line);
+        EXPECT_FALSE(qv_glIsTexture(textures[0]));
+        qv_glActiveTexture(c.unit);
+        EXPECT_EQ(integer(c.binding), 0);
+        qv_glActiveTexture(GL_TEXTURE1);
+        EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), GLint(textures[1])) << "a live texture is bound again";
+        qv_glDisable(GL_TEXTURE_2D);
+        qv_glBindTexture(GL_TEXTURE_2D, 0);
+        qv_glActiveTexture(c.unit);
+        qv_glDisable(c.target);
+        qv_glActiveTexture(GL_TEXTURE0);
+        qv_glDeleteTextures(1, &textures[1]);
+    }
 }
 
 TEST_F(BasicStateCapsuleGLTest, CaptureAndCompareKeepTheUnitsAndTheMatrixMode) {

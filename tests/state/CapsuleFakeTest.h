@@ -14,6 +14,7 @@
 
 #include "../support/ScopedEnvironment.h"
 #include "../support/StderrCapture.h"
+#include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
 namespace fakegl {
@@ -41,10 +42,10 @@ protected:
 };
 
 // The names of the calls recorded since the last clearRecords(), without the
-// glGetError probes of the brackets.
+// glGetError probes of the brackets and the unit count.
 inline std::vector<std::string> namesBesidesProbes() {
     std::vector<std::string> names;
-    for (const Call& call : calls()) {
+    for (const Call& call : capsuleCalls()) {
         if (call.name != "glGetError") names.push_back(call.name);
     }
     return names;
@@ -53,7 +54,7 @@ inline std::vector<std::string> namesBesidesProbes() {
 // Argument `index` of every call of the named function, in order, as an integer.
 inline std::vector<std::uint64_t> argumentOfEach(const char* name, size_t index) {
     std::vector<std::uint64_t> values;
-    for (const Call& call : calls()) {
+    for (const Call& call : capsuleCalls()) {
         if (call.name == name) values.push_back(call.args.at(index).bits);
     }
     return values;

@@ -1,5 +1,5 @@
 // The light record's constructor seen from the driver: the one GL_MAX_LIGHTS
-// query, the cap at eight, the count a failed query leaves, and the entries
+// query, the count kept between none and eight, the count a failed query leaves, and the entries
 // it sets for the lights counted and for light 0.
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST_F(LightStateMiniStructFakeTest, CountsTheDriversLightsUpToEight) {
         std::optional<GLint> maxLights;  // none: the query writes nothing, as without a context
         int expected;
     };
-    const Case cases[] = {{12, 8}, {9, 8}, {8, 8}, {3, 3}, {0, 0}, {-2, -2}, {std::nullopt, 0}};
+    const Case cases[] = {{12, 8}, {9, 8}, {8, 8}, {3, 3}, {0, 0}, {-2, 0}, {std::nullopt, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxLights ? std::to_string(*c.maxLights) : "no answer");
         reset();

@@ -18,6 +18,7 @@
 
 #include "../support/ScopedEnvironment.h"
 #include "../support/StderrCapture.h"
+#include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
 // Stands in for GLU's gluErrorString in this program (the library's objects
@@ -41,7 +42,7 @@ using qvGL::StateUtility;
 using qvGL::test::ScopedEnvironment;
 using qvGL::test::StderrCapture;
 
-std::vector<Argument> argsOf(size_t index) { return calls().at(index).args; }
+std::vector<Argument> argsOf(size_t index) { return capsuleCalls().at(index).args; }
 
 class StateUtilityFakeTest : public ResolvedDriverTest {
 protected:
@@ -138,7 +139,7 @@ TEST_F(StateUtilityFakeTest, PrintGLTextureMatrixSelectsTheUnitInsideATextureAtt
     debug_.set("");
     StateUtility::printGLTextureMatrix(3);
     StateUtility::printGLTextureMatrix(7);
-    EXPECT_EQ(callNames(), (std::vector<std::string>{"glPushAttrib", "glActiveTexture", "glGetError", "glGetFloatv",
+    EXPECT_EQ(capsuleCallNames(), (std::vector<std::string>{"glPushAttrib", "glActiveTexture", "glGetError", "glGetFloatv",
                                                      "glGetError", "glPopAttrib", "glPushAttrib", "glActiveTexture",
                                                      "glGetError", "glGetFloatv", "glGetError", "glPopAttrib"}));
     EXPECT_EQ(argsOf(0), (std::vector<Argument>{int32(0x40000)}));

@@ -112,6 +112,41 @@ TEST_F(TextureStateCapsuleFakeTest, AReadingGoesByCoordinateThenUnitAndTakesTheT
     }
 }
 
+// A driver's unit count bounds every walk: units it lacks are neither
+// selected nor read, and the record keeps their entries.
+TEST_F(TextureStateCapsuleFakeTest, OnlyTheUnitsTheDriverHasAreVisited) {
+    if (!kMultitexture) GTEST_SKIP() << "without multitexturing no unit is selected at all";
+    struct Case {
+        GLint driverUnits;
+        Values selected;  // by one walk
+    };
+    const Case cases[] = {
+        {1, {GL_TEXTURE0}},
+        {2, {GL_TEXTURE1, GL_TEXTURE0}},
+        {0, {GL_TEXTURE0}},
+        {-3, {GL_TEXTURE0}},
+        {32, {GL_TEXTURE1, GL_TEXTURE2, GL_TEXTURE3, GL_TEXTURE0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driverUnits);
+        setInteger(GL_MAX_TEXTURE_UNITS, c.driverUnits);
+        debug_.set("");
+        TextureStateCapsule capsule;
+        capsule.stored.magFilter[3] = 77;
+        capsule.resetTextureState();
+        capsule.captureTextureState();
+        Values expected;
+        for (int walk = 0; walk < 2 * 5; ++walk) expected.insert(expected.end(), c.selected.begin(), c.selected.end());
+        EXPECT_EQ(argumentOfEach("glActiveTexture", 0), expected);
+        EXPECT_EQ(argumentOfEach("glGetTexGeniv", 0).size(), 4 * c.selected.size());
+        if (c.selected.size() < 4) {
+            EXPECT_EQ(capsule.stored.magFilter[3], 77) << "unit 3 is not read";
+        }
+        EXPECT_EQ(err_.text(), "");
+        clearRecords();
+    }
+}
+
 TEST_F(TextureStateCapsuleFakeTest, AComparisonReadsInsideAnAttributePushAndSwitchesUnitsAsItCompares) {
     debug_.set("");
     TextureStateCapsule capsule;
