@@ -1,6 +1,6 @@
 // What only the fake driver shows of the state utility: the exact calls of
 // each bracket with their arguments to the bit (null storage included), the
-// text for an error code GLU does not know, and printers that make no call
+// text for an error code without one, and printers that make no call
 // at all while TOLVEN_DEBUG is absent.
 
 #include <gtest/gtest.h>
@@ -8,10 +8,8 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/StateUtility.h>
-
-#include <dlfcn.h>
-
-#include <GL/glu.h>
+#include <qvGL/state/detail/ErrorBracket.h>
+#include <qvGL/state/detail/GLErrorTexts.h>
 
 #include <string>
 #include <vector>
@@ -21,18 +19,12 @@
 #include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
-// Stands in for GLU's gluErrorString in this program (the library's objects
-// are linked into it): one code gets a text longer than the error buffer,
-// the others GLU's own.
+// One code gets a text longer than the error buffer, the others the library's own.
 constexpr GLenum kLongTextCode = 0x9998;
-extern "C" const GLubyte* gluErrorString(GLenum error) {
+const char* textWithOneLongOne(unsigned int error) {
     static const std::string longText = std::string(1500, 'x');
-    if (error == kLongTextCode) return reinterpret_cast<const GLubyte*>(longText.c_str());
-    using Function = const GLubyte* (*)(GLenum);
-    // This definition satisfies the link, so GLU is loaded here by hand.
-    static void* library = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
-    static const auto glu = reinterpret_cast<Function>(library ? dlsym(library, "gluErrorString") : nullptr);
-    return glu ? glu(error) : nullptr;
+    if (error == kLongTextCode) return longText.c_str();
+    return qvGL::detail::glErrorText(error);
 }
 
 namespace fakegl {
@@ -52,7 +44,12 @@ protected:
         ResolvedDriverTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(qvGL::extensionExists(qvGL::kMultitexture));
+        qvGL::detail::errorTextLookup = textWithOneLongOne;
         clearRecords();
+    }
+    void TearDown() override {
+        qvGL::detail::errorTextLookup = qvGL::detail::glErrorText;
+        ResolvedDriverTest::TearDown();
     }
     ScopedEnvironment debug_{"TOLVEN_DEBUG", nullptr};
     StderrCapture err_;
