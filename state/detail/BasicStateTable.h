@@ -105,6 +105,9 @@ enum class Rule : std::uint8_t {
     kUnitBlock,
 };
 
+// Bytes of one value: flags are GLboolean, ints and floats 4 bytes.
+constexpr std::size_t valueSize(FieldType type) { return type == FieldType::kBool ? 1 : 4; }
+
 // Records are at most a few kilobytes, so offsets fit in 16 bits.
 struct FieldRow {
     GLenum state;           // the GL state queried; the first one for one query per element
@@ -133,5 +136,8 @@ extern const FieldRow kUnitBlockRows[kUnitBlockRowCount];
 // glStencilMask, the raster position for the depth range it is mapped through.
 inline constexpr int kDeferredRowCount = 2;
 extern const FieldRow* const kDeferredRows[kDeferredRowCount];
+
+// The row's field in its record (a BasicStateStruct, or a TextureUnit for the unit block rows).
+inline unsigned char* fieldOf(void* owner, const FieldRow& row) { return static_cast<unsigned char*>(owner) + row.offset; }
 
 }  // namespace qvGL::detail
