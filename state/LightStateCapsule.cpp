@@ -13,7 +13,7 @@ namespace qvGL {
 
 using detail::kLightNames;
 using detail::kLightParameters;
-using detail::lightEntry;
+using detail::parameterEntry;
 
 namespace {
 
@@ -39,7 +39,7 @@ void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
     qv_glFinish();
     for (int i = 0; i < lightsOf(*record); ++i) {
         for (const auto& parameter : kLightParameters) {
-            getGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(*record, parameter, i));
+            getGLFloatLightState(kLightNames[i].value, parameter.pname, parameterEntry(*record, parameter, i));
         }
     }
 }
@@ -48,7 +48,7 @@ void LightStateCapsule::printLightState(LightStateMiniStruct* record) {
     if (!detail::gateOpen("qvGL::LightStateCapsule::printLightState()")) return;
     for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
-            detail::writeValues(parameter.printLine, lightEntry(*record, parameter, i), parameter.count,
+            detail::writeValues(parameter.printLine, parameterEntry(*record, parameter, i), parameter.count,
                                 kLightNames[i].name);
         }
     }
@@ -66,8 +66,8 @@ void LightStateCapsule::compareToLightState() {
     copyLightStateToStruct(&current);
     for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
-            detail::compareValues(parameter.differenceLine, lightEntry(stored, parameter, i),
-                                  lightEntry(current, parameter, i), parameter.count, kLightNames[i].name);
+            detail::compareValues(parameter.differenceLine, parameterEntry(stored, parameter, i),
+                                  parameterEntry(current, parameter, i), parameter.count, kLightNames[i].name);
         }
     }
     qv_glPopAttrib();
@@ -89,7 +89,7 @@ void LightStateCapsule::resetLightState() {
     if (!detail::gateOpen("qvGL::LightStateCapsule::resetLightState()")) return;
     for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
-            setGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(stored, parameter, i));
+            setGLFloatLightState(kLightNames[i].value, parameter.pname, parameterEntry(stored, parameter, i));
         }
     }
 }

@@ -11,7 +11,7 @@ namespace qvGL {
 using detail::kFaceNames;
 using detail::kMaterialParameters;
 using detail::kMaterialReadingOrder;
-using detail::materialEntry;
+using detail::parameterEntry;
 
 MaterialStateCapsule::MaterialStateCapsule() = default;
 
@@ -29,7 +29,7 @@ void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* re
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
             const auto& parameter = kMaterialParameters[index];
-            getGLFloatMaterialState(kFaceNames[f].value, parameter.pname, materialEntry(*record, parameter, f));
+            getGLFloatMaterialState(kFaceNames[f].value, parameter.pname, parameterEntry(*record, parameter, f));
         }
     }
 }
@@ -38,7 +38,7 @@ void MaterialStateCapsule::printMaterialState(MaterialStateMiniStruct* record) {
     if (!detail::gateOpen("qvGL::MaterialStateCapsule::printMaterialState()")) return;
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (const auto& parameter : kMaterialParameters) {
-            detail::writeValues(parameter.printLine, materialEntry(*record, parameter, f), parameter.count,
+            detail::writeValues(parameter.printLine, parameterEntry(*record, parameter, f), parameter.count,
                                 kFaceNames[f].name);
         }
     }
@@ -55,8 +55,8 @@ void MaterialStateCapsule::compareToMaterialState() {
     copyMaterialStateToStruct(&current);
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (const auto& parameter : kMaterialParameters) {
-            detail::compareValues(parameter.differenceLine, materialEntry(stored, parameter, f),
-                                  materialEntry(current, parameter, f), parameter.count, kFaceNames[f].name);
+            detail::compareValues(parameter.differenceLine, parameterEntry(stored, parameter, f),
+                                  parameterEntry(current, parameter, f), parameter.count, kFaceNames[f].name);
         }
     }
     qv_glPopAttrib();
@@ -78,7 +78,7 @@ void MaterialStateCapsule::resetMaterialState() {
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
             const auto& parameter = kMaterialParameters[index];
-            setGLFloatMaterialState(kFaceNames[f].value, parameter.pname, materialEntry(stored, parameter, f));
+            setGLFloatMaterialState(kFaceNames[f].value, parameter.pname, parameterEntry(stored, parameter, f));
         }
     }
 }

@@ -44,12 +44,12 @@ std::string expected(const std::string& lead, char v, int count, bool difference
 }
 
 TEST(CapsuleLinesTest, EveryLineTakesTheArgumentsItsRowIsWrittenWith) {
-    for (const LightParameter& p : kLightParameters) {
+    for (const ParameterRow& p : kLightParameters) {
         SCOPED_TRACE(p.printLine);
         EXPECT_EQ(conversions(p.printLine), expected("s", 'f', p.count, false));
         EXPECT_EQ(conversions(p.differenceLine), expected("s", 'f', p.count, true));
     }
-    for (const MaterialParameter& p : kMaterialParameters) {
+    for (const ParameterRow& p : kMaterialParameters) {
         SCOPED_TRACE(p.printLine);
         EXPECT_EQ(conversions(p.printLine), expected("s", 'f', p.count, false));
         EXPECT_EQ(conversions(p.differenceLine), expected("s", 'f', p.count, true));
@@ -81,13 +81,13 @@ void expectDisjointInside(std::vector<Extent> extents, std::size_t recordSize) {
 
 TEST(CapsuleLinesTest, EveryRowsEntriesLieInsideItsOwnField) {
     std::vector<Extent> light;
-    for (const LightParameter& p : kLightParameters) {
+    for (const ParameterRow& p : kLightParameters) {
         light.push_back({p.offset, p.offset + sizeof(float) * p.count * LightStateMiniStruct::kMaxLights});
     }
     expectDisjointInside(light, sizeof(LightStateMiniStruct));
 
     std::vector<Extent> material;
-    for (const MaterialParameter& p : kMaterialParameters) {
+    for (const ParameterRow& p : kMaterialParameters) {
         material.push_back({p.offset, p.offset + sizeof(float) * p.count * MaterialStateMiniStruct::kFaces});
     }
     expectDisjointInside(material, sizeof(MaterialStateMiniStruct));
