@@ -55,49 +55,54 @@ GLenum liveTarget() {
     return oneD ? GL_TEXTURE_1D : GL_TEXTURE_2D;
 }
 
-void readField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
+// How one group's fields are read and put back: the capsule's bracketed
+// getters and setters, all taking the group's first argument (the
+// coordinate, the target, or nothing for the environment), in group order.
+struct TextureAccess {
+    void (*getInt)(unsigned int first, unsigned int pname, int* values);
+    void (*getFloat)(unsigned int first, unsigned int pname, float* values);
+    void (*setInt)(unsigned int first, unsigned int pname, int* values);
+    void (*setFloat)(unsigned int first, unsigned int pname, float* values);
+};
+
+const TextureAccess kTextureAccess[] = {
+    {[](unsigned int, unsigned int pname, int* values) { TextureStateCapsule::getGLIntTexEnvState(pname, values); },
+     [](unsigned int, unsigned int pname, float* values) { TextureStateCapsule::getGLFloatTexEnvState(pname, values); },
+     [](unsigned int, unsigned int pname, int* values) { TextureStateCapsule::setGLIntTexEnvState(pname, values); },
+     [](unsigned int, unsigned int pname, float* values) { TextureStateCapsule::setGLFloatTexEnvState(pname, values); }},
+    {TextureStateCapsule::getGLIntTexGenState, TextureStateCapsule::getGLFloatTexGenState,
+     TextureStateCapsule::setGLIntTexGenState, TextureStateCapsule::setGLFloatTexGenState},
+    {TextureStateCapsule::getGLIntTexParameterState, TextureStateCapsule::getGLFloatTexParameterState,
+     TextureStateCapsule::setGLIntTexParameterState, TextureStateCapsule::setGLFloatTexParameterState},
+};
+static_assert(int(TextureGroup::Environment) == 0 && int(TextureGroup::Generation) == 1 &&
+                  int(TextureGroup::Parameter) == 2,
+              "kTextureAccess is in group order");
+
+enum class Direction { kRead, kWrite };
+
+// One field's entry of unit `unit` and coordinate `coordinate` read from GL
+// or put back, for the parameters of `target`.
+void accessField(Direction direction, TextureStateMiniStruct& record, const TextureField& field, int unit,
+                 int coordinate, GLenum target) {
+    if (direction == Direction::kWrite && !field.restored) return;
+    const TextureAccess& access = kTextureAccess[static_cast<int>(field.group)];
+    unsigned int first = field.group == TextureGroup::Generation ? kTextureCoordinateNames[coordinate].value : target;
     void* entry = textureEntry(record, field, unit, coordinate);
-    auto* ints = static_cast<int*>(entry);
-    auto* floats = static_cast<float*>(entry);
-    bool isInt = field.type == TextureValue::Int;
-    unsigned int coord = kTextureCoordinateNames[coordinate].value;
-    switch (field.group) {
-    case TextureGroup::Environment:
-        if (isInt) TextureStateCapsule::getGLIntTexEnvState(field.pname, ints);
-        else TextureStateCapsule::getGLFloatTexEnvState(field.pname, floats);
-        break;
-    case TextureGroup::Generation:
-        if (isInt) TextureStateCapsule::getGLIntTexGenState(coord, field.pname, ints);
-        else TextureStateCapsule::getGLFloatTexGenState(coord, field.pname, floats);
-        break;
-    case TextureGroup::Parameter:
-        if (isInt) TextureStateCapsule::getGLIntTexParameterState(target, field.pname, ints);
-        else TextureStateCapsule::getGLFloatTexParameterState(target, field.pname, floats);
-        break;
+    if (field.type == TextureValue::Int) {
+        (direction == Direction::kRead ? access.getInt : access.setInt)(first, field.pname, static_cast<int*>(entry));
+    } else {
+        (direction == Direction::kRead ? access.getFloat : access.setFloat)(first, field.pname,
+                                                                            static_cast<float*>(entry));
     }
 }
 
+void readField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
+    accessField(Direction::kRead, record, field, unit, coordinate, target);
+}
+
 void writeField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
-    if (!field.restored) return;
-    void* entry = textureEntry(record, field, unit, coordinate);
-    auto* ints = static_cast<int*>(entry);
-    auto* floats = static_cast<float*>(entry);
-    bool isInt = field.type == TextureValue::Int;
-    unsigned int coord = kTextureCoordinateNames[coordinate].value;
-    switch (field.group) {
-    case TextureGroup::Environment:
-        if (isInt) TextureStateCapsule::setGLIntTexEnvState(field.pname, ints);
-        else TextureStateCapsule::setGLFloatTexEnvState(field.pname, floats);
-        break;
-    case TextureGroup::Generation:
-        if (isInt) TextureStateCapsule::setGLIntTexGenState(coord, field.pname, ints);
-        else TextureStateCapsule::setGLFloatTexGenState(coord, field.pname, floats);
-        break;
-    case TextureGroup::Parameter:
-        if (isInt) TextureStateCapsule::setGLIntTexParameterState(target, field.pname, ints);
-        else TextureStateCapsule::setGLFloatTexParameterState(target, field.pname, floats);
-        break;
-    }
+    accessField(Direction::kWrite, record, field, unit, coordinate, target);
 }
 
 template <class... Lead>
