@@ -2,7 +2,8 @@
 // The fixture of the capsules' fake-driver tests: a resolved driver that
 // reports eight lights and OpenGL 1.3, so the multitexture capability (fixed
 // once per process) is present; or OpenGL 1.2 without it in a program built
-// with QVGL_TEST_NO_MULTITEXTURE. TOLVEN_DEBUG is absent unless a test sets
+// with QVGL_TEST_NO_MULTITEXTURE; or a 3.3 core profile in one built with
+// QVGL_TEST_CORE_PROFILE. TOLVEN_DEBUG is absent unless a test sets
 // it, and standard error is captured.
 
 #include <gtest/gtest.h>
@@ -27,7 +28,12 @@ protected:
     static constexpr bool kMultitexture = true;
 #endif
     void scriptDriver() override {
+#ifdef QVGL_TEST_CORE_PROFILE
+        setString(GL_VERSION, "3.3");
+        setInteger(GL_CONTEXT_PROFILE_MASK, GL_CONTEXT_CORE_PROFILE_BIT);
+#else
         setString(GL_VERSION, kMultitexture ? "1.3" : "1.2");
+#endif
         setString(GL_EXTENSIONS, "");
         setInteger(GL_MAX_LIGHTS, 8);
     }
