@@ -41,8 +41,8 @@ string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libqvgl-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # The headers include GL/gl.h and GL/glext.h, qvgl.pc requires gl, and the
-# CMake package links libGL.so; the library depends on GLU too.
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libgl-dev, libglu1-mesa-dev")
+# CMake package links libGL.so.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libgl-dev")
 string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
   "OpenGL layer of an interactive 3D application - development files\n"
   "Headers under /usr/include/qvGL, the CMake package (find_package(qvGL CONFIG)\n"

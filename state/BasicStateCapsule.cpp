@@ -3,42 +3,30 @@
 #include <cstdio>
 #include <cstring>
 
-#include <qvGL/gl/Capabilities.h>
-#include <qvGL/gl/detail/CapabilityRules.h>
-#include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/StateUtility.h>
 #include <qvGL/state/detail/AllAttribBits.h>
+#include <qvGL/state/detail/BasicStateRestore.h>
 #include <qvGL/state/detail/BasicStateTable.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 
 namespace qvGL {
 namespace {
 
 using detail::FieldRow;
 using detail::FieldType;
+using detail::fieldOf;
 using detail::kBasicRows;
 using detail::kUnitBlockRows;
-using detail::Restore;
 using detail::Rule;
+using detail::valueSize;
 using TextureUnit = BasicStateStruct::TextureUnit;
-
-std::size_t valueSize(FieldType type) { return type == FieldType::kBool ? 1 : 4; }
-
-unsigned char* fieldOf(void* owner, const FieldRow& row) {
-    return static_cast<unsigned char*>(owner) + row.offset;
-}
-
-template <class T>
-T* as(unsigned char* field) {
-    return reinterpret_cast<T*>(field);
-}
 
 void query(GLenum state, FieldType type, unsigned char* values) {
     switch (type) {
     case FieldType::kBool: StateUtility::getGLBooleanStateVariable(state, values); break;
-    case FieldType::kInt: StateUtility::getGLIntStateVariable(state, as<int>(values)); break;
-    case FieldType::kFloat: StateUtility::getGLFloatStateVariable(state, as<float>(values)); break;
+    case FieldType::kInt: StateUtility::getGLIntStateVariable(state, reinterpret_cast<int*>(values)); break;
+    case FieldType::kFloat: StateUtility::getGLFloatStateVariable(state, reinterpret_cast<float*>(values)); break;
     }
 }
 
@@ -57,38 +45,11 @@ void readRow(const FieldRow& row, unsigned char* field) {
     }
 }
 
-void readUnit(TextureUnit& unit) {
+void readUnit(BasicStateStruct&, TextureUnit& unit) {
     for (const FieldRow& row : kUnitBlockRows) readRow(row, fieldOf(&unit, row));
 }
 
-// Texture coordinate arrays follow the client active unit, which
-// glActiveTexture does not move, so both are selected together.
-void selectUnit(GLenum unit) {
-    qv_glActiveTexture(unit);
-    qv_glClientActiveTexture(unit);
-}
-
-GLint clientActiveUnit() {
-    GLint unit = GL_TEXTURE0;
-    StateUtility::getGLIntStateVariable(GL_CLIENT_ACTIVE_TEXTURE, &unit);
-    return unit;
-}
-
-// Units 1 to 3 first, then unit 0 from the unit active after them.
-void readUnits(BasicStateStruct& record) {
-    if (extensionExists(kMultitexture)) {
-        GLint client = clientActiveUnit();
-        for (int n = 1; n < detail::kUnitCount; ++n) {
-            selectUnit(GL_TEXTURE0 + n);
-            readUnit(record.textureUnit[n]);
-        }
-        selectUnit(GL_TEXTURE0);
-        readUnit(record.textureUnit[0]);
-        qv_glClientActiveTexture(static_cast<GLenum>(client));
-    } else {
-        readUnit(record.textureUnit[0]);
-    }
-}
+void readUnits(BasicStateStruct& record) { detail::forEachUnitBlock(record, readUnit); }
 
 // Calls visit(row, unit, element, offset) for every value of a record in
 // record order; unit is -1 outside the unit blocks, offset is from the
@@ -176,157 +137,6 @@ void compareValue(const FieldRow& row, int unit, int element, const unsigned cha
 #pragma GCC diagnostic pop
 }
 
-// glWindowPos sets the raster position in window coordinates, as it was
-// read; glRasterPos4f would transform them once more as object coordinates.
-bool hasWindowPos() {
-    static const int slot = detail::slotIndex("glWindowPos3f");
-    static const int version14 = detail::versionCodeOf("1.4");
-    return detail::getGLVersionCode() >= version14 && slot >= 0 && detail::slotFilled(slot);
-}
-
-void restoreRasterPosition(const float* position, const BasicStateStruct& record) {
-    if (!hasWindowPos()) {
-        qv_glRasterPos4f(position[0], position[1], position[2], position[3]);
-        return;
-    }
-    // The window z was mapped through the depth range, which glWindowPos
-    // applies again; the stored range is current here (restored just before).
-    float zNear = record.depthRange[0];
-    float zFar = record.depthRange[1];
-    float z = zFar != zNear ? (position[2] - zNear) / (zFar - zNear) : 0.0f;
-    qv_glWindowPos3f(position[0], position[1], z);
-}
-
-// A row with restoreAfter set is put back after the row of that state. The
-// raster position waits only for glWindowPos, whose z goes through the
-// depth range; glRasterPos4f is made at its own place.
-bool waitsForLaterRow(const FieldRow& row) {
-    return row.restoreAfter != 0 && (row.restore != Restore::kRasterPosition || hasWindowPos());
-}
-
-void resetUnits(BasicStateStruct& record);
-
-// One row's restore call with the stored values; unit is the block a unit
-// row belongs to, null for the others.
-void restoreRow(const FieldRow& row, BasicStateStruct& record, TextureUnit* unit) {
-    unsigned char* field = fieldOf(unit ? static_cast<void*>(unit) : static_cast<void*>(&record), row);
-    const unsigned char* b = field;
-    const int* i = as<int>(field);
-    float* f = as<float>(field);
-    const BasicStateStruct& s = record;
-    switch (row.restore) {
-    case Restore::kNotRestored:
-    case Restore::kWithFirstField: break;
-    case Restore::kEnable:
-        for (int k = 0; k < row.count; ++k) StateUtility::stateEnableDisable(row.state + k, b[k]);
-        break;
-    case Restore::kClientState:
-        if (b[0]) {
-            qv_glEnableClientState(row.state);
-        } else {
-            qv_glDisableClientState(row.state);
-        }
-        break;
-    case Restore::kPixelTransferf:
-        qv_glPixelTransferf(row.state, row.type == FieldType::kBool ? (b[0] ? 1.0f : 0.0f) : f[0]);
-        break;
-    case Restore::kPixelTransferi: qv_glPixelTransferi(row.state, i[0]); break;
-    case Restore::kPixelStorei:
-        qv_glPixelStorei(row.state, row.type == FieldType::kBool ? (b[0] ? 1 : 0) : i[0]);
-        break;
-    case Restore::kHint: qv_glHint(row.state, static_cast<GLenum>(i[0])); break;
-    case Restore::kFogf: qv_glFogf(row.state, f[0]); break;
-    case Restore::kFogi: qv_glFogi(row.state, i[0]); break;
-    case Restore::kFogfv: qv_glFogfv(row.state, f); break;
-    case Restore::kLightModelfv: qv_glLightModelfv(row.state, f); break;
-    case Restore::kLightModeli: qv_glLightModeli(row.state, b[0] ? 1 : 0); break;
-    case Restore::kCullFace: qv_glCullFace(static_cast<GLenum>(i[0])); break;
-    case Restore::kDepthFunc: qv_glDepthFunc(static_cast<GLenum>(i[0])); break;
-    case Restore::kDrawBuffer: qv_glDrawBuffer(static_cast<GLenum>(i[0])); break;
-    case Restore::kFrontFace: qv_glFrontFace(static_cast<GLenum>(i[0])); break;
-    case Restore::kIndexi: qv_glIndexi(i[0]); break;
-    case Restore::kIndexMask: qv_glIndexMask(static_cast<GLuint>(i[0])); break;
-    case Restore::kListBase: qv_glListBase(static_cast<GLuint>(i[0])); break;
-    case Restore::kLogicOp: qv_glLogicOp(static_cast<GLenum>(i[0])); break;
-    case Restore::kMatrixMode: qv_glMatrixMode(static_cast<GLenum>(i[0])); break;
-    case Restore::kReadBuffer: qv_glReadBuffer(static_cast<GLenum>(i[0])); break;
-    case Restore::kRenderMode: qv_glRenderMode(static_cast<GLenum>(i[0])); break;
-    case Restore::kShadeModel: qv_glShadeModel(static_cast<GLenum>(i[0])); break;
-    case Restore::kClearStencil: qv_glClearStencil(i[0]); break;
-    case Restore::kStencilMask: qv_glStencilMask(static_cast<GLuint>(i[0])); break;
-    case Restore::kClearIndex: qv_glClearIndex(f[0]); break;
-    case Restore::kLineWidth: qv_glLineWidth(f[0]); break;
-    case Restore::kPointSize: qv_glPointSize(f[0]); break;
-    case Restore::kClearDepth: qv_glClearDepth(double(f[0])); break;
-    case Restore::kDepthMask: qv_glDepthMask(b[0] ? GL_TRUE : GL_FALSE); break;
-    case Restore::kClearAccum: qv_glClearAccum(f[0], f[1], f[2], f[3]); break;
-    case Restore::kClearColor: qv_glClearColor(f[0], f[1], f[2], f[3]); break;
-    case Restore::kColor4f: qv_glColor4f(f[0], f[1], f[2], f[3]); break;
-    case Restore::kNormal3f: qv_glNormal3f(f[0], f[1], f[2]); break;
-    case Restore::kColorMask:
-        qv_glColorMask(b[0] ? GL_TRUE : GL_FALSE, b[1] ? GL_TRUE : GL_FALSE, b[2] ? GL_TRUE : GL_FALSE,
-                       b[3] ? GL_TRUE : GL_FALSE);
-        break;
-    case Restore::kScissor: qv_glScissor(i[0], i[1], i[2], i[3]); break;
-    case Restore::kViewport: qv_glViewport(i[0], i[1], i[2], i[3]); break;
-    case Restore::kDepthRange: qv_glDepthRange(double(f[0]), double(f[1])); break;
-    case Restore::kPolygonMode:
-        qv_glPolygonMode(GL_FRONT, static_cast<GLenum>(i[0]));
-        qv_glPolygonMode(GL_BACK, static_cast<GLenum>(i[1]));
-        break;
-    case Restore::kRasterPosition: restoreRasterPosition(f, s); break;
-    case Restore::kAlphaFunc: qv_glAlphaFunc(static_cast<GLenum>(s.alphaTestFunc), s.alphaTestRef); break;
-    case Restore::kBlendFunc:
-        qv_glBlendFunc(static_cast<GLenum>(s.blendSrc), static_cast<GLenum>(s.blendDst));
-        break;
-    case Restore::kColorMaterial:
-        qv_glColorMaterial(static_cast<GLenum>(s.colorMaterialFace), static_cast<GLenum>(s.colorMaterialParameter));
-        break;
-    case Restore::kLineStipple:
-        qv_glLineStipple(s.lineStippleRepeat, static_cast<GLushort>(s.lineStipplePattern & 0xFFFF));
-        break;
-    case Restore::kPolygonOffset: qv_glPolygonOffset(s.polygonOffsetFactor, s.polygonOffsetUnits); break;
-    case Restore::kStencilOp:
-        qv_glStencilOp(static_cast<GLenum>(s.stencilFail), static_cast<GLenum>(s.stencilPassDepthFail),
-                       static_cast<GLenum>(s.stencilPassDepthPass));
-        break;
-    case Restore::kStencilFunc:
-        qv_glStencilFunc(static_cast<GLenum>(s.stencilFunc), s.stencilRef, static_cast<GLuint>(s.stencilValueMask));
-        break;
-    case Restore::kPixelZoom: qv_glPixelZoom(s.zoomX, s.zoomY); break;
-    case Restore::kModelviewMatrix: StateUtility::loadMatrix(GL_MODELVIEW, f, s.matrixMode); break;
-    case Restore::kProjectionMatrix: StateUtility::loadMatrix(GL_PROJECTION, f, s.matrixMode); break;
-    case Restore::kTextureMatrix: StateUtility::loadMatrix(GL_TEXTURE, f, s.matrixMode); break;
-    case Restore::kBindTexture1D:
-        if (unit->texture1D) qv_glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(i[0]));
-        break;
-    case Restore::kBindTexture2D:
-        if (unit->texture2D) qv_glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(i[0]));
-        break;
-    case Restore::kUnitBlocks: resetUnits(record); break;
-    }
-}
-
-void resetUnit(BasicStateStruct& record, TextureUnit& unit) {
-    for (const FieldRow& row : kUnitBlockRows) restoreRow(row, record, &unit);
-}
-
-// The order of reading: units 1 to 3, then unit 0 from the unit active after them.
-void resetUnits(BasicStateStruct& record) {
-    if (extensionExists(kMultitexture)) {
-        GLint client = clientActiveUnit();
-        for (int n = 1; n < detail::kUnitCount; ++n) {
-            selectUnit(GL_TEXTURE0 + n);
-            resetUnit(record, record.textureUnit[n]);
-        }
-        selectUnit(GL_TEXTURE0);
-        resetUnit(record, record.textureUnit[0]);
-        qv_glClientActiveTexture(static_cast<GLenum>(client));
-    } else {
-        resetUnit(record, record.textureUnit[0]);
-    }
-}
-
 }  // namespace
 
 void BasicStateCapsule::copyBasicStateToStruct(BasicStateStruct* record) {
@@ -343,7 +153,7 @@ void BasicStateCapsule::copyBasicStateToStruct(BasicStateStruct* record) {
 }
 
 void BasicStateCapsule::printBasicState(BasicStateStruct* record) {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::printBasicState()")) return;
     const auto* base = reinterpret_cast<const unsigned char*>(record);
     forEachValue([&](const FieldRow& row, int unit, int element, std::size_t offset) {
         printValue(row, unit, element, base + offset);
@@ -351,13 +161,14 @@ void BasicStateCapsule::printBasicState(BasicStateStruct* record) {
 }
 
 void BasicStateCapsule::captureBasicState() {
+    if (!detail::fixedFunctionContext("qvGL::BasicStateCapsule::captureBasicState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyBasicStateToStruct(&stored);
     qv_glPopAttrib();
 }
 
 void BasicStateCapsule::compareToBasicState() {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::compareToBasicState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyBasicStateToStruct(&current);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glGet() Comparisons:\n");
@@ -372,24 +183,19 @@ void BasicStateCapsule::compareToBasicState() {
 }
 
 void BasicStateCapsule::printCapturedBasicState() {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::printCapturedBasicState()")) return;
     printBasicState(&stored);
 }
 
 void BasicStateCapsule::printCurrentBasicState() {
+    if (!detail::fixedFunctionContext("qvGL::BasicStateCapsule::printCurrentBasicState()")) return;
     copyBasicStateToStruct(&current);
     printBasicState(&current);
 }
 
 void BasicStateCapsule::resetBasicState() {
-    if (!detail::debugSwitchSet()) return;
-    for (const FieldRow& row : kBasicRows) {
-        if (waitsForLaterRow(row)) continue;
-        restoreRow(row, stored, nullptr);
-        for (const FieldRow* later : detail::kDeferredRows) {
-            if (later->restoreAfter == row.state && waitsForLaterRow(*later)) restoreRow(*later, stored, nullptr);
-        }
-    }
+    if (!detail::gateOpen("qvGL::BasicStateCapsule::resetBasicState()")) return;
+    detail::restoreBasicState(stored);
 }
 
 }  // namespace qvGL

@@ -12,11 +12,14 @@ namespace qvGL {
 // Output and GL error lines go to standard error. Printing, comparing and
 // resetting are gated by TOLVEN_DEBUG (without it they make no GL call and
 // write nothing); capturing is not, and neither is the reading that
-// printCurrentBasicState does before it prints.
+// printCurrentBasicState does before it prints. On a core profile, which has
+// no fixed-function state, every operation writes one line naming itself
+// and makes no GL call beyond asking the profile.
 //
 // Reading the live state makes one bracketed query per field (one per
 // element for the clip-plane and light enables) between two glFinish calls.
-// With the multitexture capability it reads units 1 to 3 by selecting each
+// With the multitexture capability it reads units 1 to 3 (those the driver
+// has, by GL_MAX_TEXTURE_UNITS) by selecting each
 // (glActiveTexture and glClientActiveTexture), then unit 0, and leaves
 // texture unit 0 active and the client active unit as it found it; without
 // the capability only unit 0's block is read, from the active unit.
@@ -49,9 +52,13 @@ public:
     // state, the raster colour, index, distance, validity and texture
     // coordinates, GL_AUTO_NORMAL, GL_EDGE_FLAG and the smooth enables of
     // lines, points and polygons are left alone. The raster position is set
-    // with glWindowPos3f (its w becomes 1), or with glRasterPos4f on a
-    // context before OpenGL 1.4. Texture bindings are restored only under
-    // their target's stored enable. Pushes no attributes; afterwards the
+    // with glWindowPos3f (its w becomes 1), before OpenGL 1.4 with the
+    // GL_ARB_window_pos or GL_MESA_window_pos form, and without either with
+    // glRasterPos4f under identity matrices over the stored viewport and
+    // depth range (the matrices and the matrix mode put back). Texture
+    // bindings are restored only under their target's stored enable, and
+    // only while the name is still a texture (glIsTexture; one line names a
+    // deleted one, which stays unbound). Pushes no attributes; afterwards the
     // stored matrix mode is current, texture unit 0 active (with the
     // multitexture capability) and the client active unit as found.
     void resetBasicState();

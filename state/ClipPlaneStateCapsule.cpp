@@ -5,12 +5,11 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
 #include <qvGL/state/detail/ClipPlaneStateTable.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 using detail::kClipPlaneNames;
 
 namespace {
@@ -28,25 +27,25 @@ void ClipPlaneStateCapsule::setGLDoubleClipPlaneState(unsigned int plane, double
 }
 
 void ClipPlaneStateCapsule::copyClipPlaneStateToStruct(ClipPlaneStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::copyClipPlaneStateToStruct()")) return;
     qv_glFinish();
     for (int p = 0; p < kPlanes; ++p) getGLDoubleClipPlaneState(kClipPlaneNames[p].value, record->equation[p]);
 }
 
 void ClipPlaneStateCapsule::printClipPlaneState(ClipPlaneStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::printClipPlaneState()")) return;
     for (int p = 0; p < kPlanes; ++p) {
         detail::writeValues(detail::kClipPlanePrintLine, record->equation[p], 4, kClipPlaneNames[p].name);
     }
 }
 
 void ClipPlaneStateCapsule::captureClipPlaneState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::captureClipPlaneState()")) return;
     copyClipPlaneStateToStruct(&stored);
 }
 
 void ClipPlaneStateCapsule::compareToClipPlaneState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::compareToClipPlaneState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glGetClipPlane() Comparisons:\n");
     copyClipPlaneStateToStruct(&current);
@@ -59,18 +58,18 @@ void ClipPlaneStateCapsule::compareToClipPlaneState() {
 }
 
 void ClipPlaneStateCapsule::printCapturedClipPlaneState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::printCapturedClipPlaneState()")) return;
     printClipPlaneState(&stored);
 }
 
 void ClipPlaneStateCapsule::printCurrentClipPlaneState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::printCurrentClipPlaneState()")) return;
     copyClipPlaneStateToStruct(&current);
     printClipPlaneState(&current);
 }
 
 void ClipPlaneStateCapsule::resetClipPlaneState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::resetClipPlaneState()")) return;
     for (int p = 0; p < kPlanes; ++p) setGLDoubleClipPlaneState(kClipPlaneNames[p].value, stored.equation[p]);
 }
 

@@ -11,6 +11,9 @@ namespace qvGL {
 // the variable it makes no GL call and writes nothing. Output and GL error
 // lines go to standard error. Equations are read and written in eye
 // coordinates, as GL keeps them.
+// On a core profile, which has no fixed-function state, every operation
+// writes one line naming itself ("...: the current context is a core
+// profile, ...") and makes no GL call beyond asking the profile.
 class QVGL_API ClipPlaneStateCapsule {
 public:
     // Both records all zero; no GL call.

@@ -1,19 +1,28 @@
 #include <qvGL/state/LightStateCapsule.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/LightStateTable.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 using detail::kLightNames;
 using detail::kLightParameters;
-using detail::lightEntry;
+using detail::parameterEntry;
+
+namespace {
+
+// The lights a record holds, also when an application wrote its count.
+int lightsOf(const LightStateMiniStruct& record) {
+    return std::clamp(record.numberOfLights, 0, LightStateMiniStruct::kMaxLights);
+}
+
+}  // namespace
 
 LightStateCapsule::LightStateCapsule() = default;
 
@@ -26,39 +35,39 @@ void LightStateCapsule::setGLFloatLightState(unsigned int light, unsigned int pn
 }
 
 void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::copyLightStateToStruct()")) return;
     qv_glFinish();
-    for (int i = 0; i < record->numberOfLights; ++i) {
+    for (int i = 0; i < lightsOf(*record); ++i) {
         for (const auto& parameter : kLightParameters) {
-            getGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(*record, parameter, i));
+            getGLFloatLightState(kLightNames[i].value, parameter.pname, parameterEntry(*record, parameter, i));
         }
     }
 }
 
 void LightStateCapsule::printLightState(LightStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
-    for (int i = 0; i < stored.numberOfLights; ++i) {
+    if (!detail::gateOpen("qvGL::LightStateCapsule::printLightState()")) return;
+    for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
-            detail::writeValues(parameter.printLine, lightEntry(*record, parameter, i), parameter.count,
+            detail::writeValues(parameter.printLine, parameterEntry(*record, parameter, i), parameter.count,
                                 kLightNames[i].name);
         }
     }
 }
 
 void LightStateCapsule::captureLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::captureLightState()")) return;
     copyLightStateToStruct(&stored);
 }
 
 void LightStateCapsule::compareToLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::compareToLightState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glGetLight() Comparisons:\n");
     copyLightStateToStruct(&current);
-    for (int i = 0; i < stored.numberOfLights; ++i) {
+    for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
-            detail::compareValues(parameter.differenceLine, lightEntry(stored, parameter, i),
-                                  lightEntry(current, parameter, i), parameter.count, kLightNames[i].name);
+            detail::compareValues(parameter.differenceLine, parameterEntry(stored, parameter, i),
+                                  parameterEntry(current, parameter, i), parameter.count, kLightNames[i].name);
         }
     }
     qv_glPopAttrib();
@@ -66,21 +75,21 @@ void LightStateCapsule::compareToLightState() {
 }
 
 void LightStateCapsule::printCapturedLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::printCapturedLightState()")) return;
     printLightState(&stored);
 }
 
 void LightStateCapsule::printCurrentLightState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::LightStateCapsule::printCurrentLightState()")) return;
     copyLightStateToStruct(&current);
     printLightState(&current);
 }
 
 void LightStateCapsule::resetLightState() {
-    if (!debugSwitchSet()) return;
-    for (int i = 0; i < stored.numberOfLights; ++i) {
+    if (!detail::gateOpen("qvGL::LightStateCapsule::resetLightState()")) return;
+    for (int i = 0; i < lightsOf(stored); ++i) {
         for (const auto& parameter : kLightParameters) {
-            setGLFloatLightState(kLightNames[i].value, parameter.pname, lightEntry(stored, parameter, i));
+            setGLFloatLightState(kLightNames[i].value, parameter.pname, parameterEntry(stored, parameter, i));
         }
     }
 }

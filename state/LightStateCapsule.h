@@ -10,7 +10,10 @@ namespace qvGL {
 // Every member operation is gated by TOLVEN_DEBUG, capture included: without
 // the variable it makes no GL call and writes nothing. Output and GL error
 // lines go to standard error. Only lights below the stored record's number
-// of lights are read, written or printed.
+// of lights (taken as 0 to 8) are read, written or printed.
+// On a core profile, which has no fixed-function state, every operation
+// writes one line naming itself ("...: the current context is a core
+// profile, ...") and makes no GL call beyond asking the profile.
 class QVGL_API LightStateCapsule {
 public:
     // Both records read GL_MAX_LIGHTS, so a context should be current; built

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <qvGL/state/StateUtility.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 
 namespace qvGL {
 
@@ -22,9 +23,11 @@ void setColor(float (&color)[4], float r, float g, float b, float a) {
 LightStateMiniStruct::LightStateMiniStruct()
     : ambient{}, diffuse{}, specular{}, position{}, spotDirection{}, spotExponent{}, spotCutoff{},
       constantAttenuation{}, linearAttenuation{}, quadraticAttenuation{}, numberOfLights(0) {
-    // Without a current context GL writes nothing and the count stays 0.
-    StateUtility::getGLIntStateVariable(GL_MAX_LIGHTS, &numberOfLights);
+    // Without a current context GL writes nothing and the count stays 0; a
+    // core profile has no lights to count.
+    if (!detail::coreProfileCurrent()) StateUtility::getGLIntStateVariable(GL_MAX_LIGHTS, &numberOfLights);
     if (numberOfLights > kMaxLights) numberOfLights = kMaxLights;
+    if (numberOfLights < 0) numberOfLights = 0;
     for (int i = 0; i < numberOfLights; ++i) {
         setColor(ambient[i], 0, 0, 0, 1);
         setColor(diffuse[i], 0, 0, 0, 0);

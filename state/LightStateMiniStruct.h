@@ -10,9 +10,10 @@ namespace qvGL {
 struct QVGL_API LightStateMiniStruct {
     static constexpr int kMaxLights = 8;
 
-    // Needs a current context: reads GL_MAX_LIGHTS (bracketed) and keeps at
-    // most 8; with no context the query writes nothing and no light is kept.
-    // Then the GL defaults, and light 0's diffuse and specular white.
+    // Needs a current context: reads GL_MAX_LIGHTS (bracketed) and keeps 0 to
+    // 8; with no context the query writes nothing and no light is kept, and a
+    // core profile is not asked and keeps none. Then the GL defaults, and
+    // light 0's diffuse and specular white.
     LightStateMiniStruct();
 
     float ambient[kMaxLights][4];

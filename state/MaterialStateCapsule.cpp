@@ -2,17 +2,16 @@
 
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/MaterialStateTable.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 using detail::kFaceNames;
 using detail::kMaterialParameters;
 using detail::kMaterialReadingOrder;
-using detail::materialEntry;
+using detail::parameterEntry;
 
 MaterialStateCapsule::MaterialStateCapsule() = default;
 
@@ -25,61 +24,61 @@ void MaterialStateCapsule::setGLFloatMaterialState(unsigned int face, unsigned i
 }
 
 void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::copyMaterialStateToStruct()")) return;
     qv_glFinish();
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
             const auto& parameter = kMaterialParameters[index];
-            getGLFloatMaterialState(kFaceNames[f].value, parameter.pname, materialEntry(*record, parameter, f));
+            getGLFloatMaterialState(kFaceNames[f].value, parameter.pname, parameterEntry(*record, parameter, f));
         }
     }
 }
 
 void MaterialStateCapsule::printMaterialState(MaterialStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::printMaterialState()")) return;
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (const auto& parameter : kMaterialParameters) {
-            detail::writeValues(parameter.printLine, materialEntry(*record, parameter, f), parameter.count,
+            detail::writeValues(parameter.printLine, parameterEntry(*record, parameter, f), parameter.count,
                                 kFaceNames[f].name);
         }
     }
 }
 
 void MaterialStateCapsule::captureMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::captureMaterialState()")) return;
     copyMaterialStateToStruct(&stored);
 }
 
 void MaterialStateCapsule::compareToMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::compareToMaterialState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     copyMaterialStateToStruct(&current);
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (const auto& parameter : kMaterialParameters) {
-            detail::compareValues(parameter.differenceLine, materialEntry(stored, parameter, f),
-                                  materialEntry(current, parameter, f), parameter.count, kFaceNames[f].name);
+            detail::compareValues(parameter.differenceLine, parameterEntry(stored, parameter, f),
+                                  parameterEntry(current, parameter, f), parameter.count, kFaceNames[f].name);
         }
     }
     qv_glPopAttrib();
 }
 
 void MaterialStateCapsule::printCapturedMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::printCapturedMaterialState()")) return;
     printMaterialState(&stored);
 }
 
 void MaterialStateCapsule::printCurrentMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::printCurrentMaterialState()")) return;
     copyMaterialStateToStruct(&current);
     printMaterialState(&current);
 }
 
 void MaterialStateCapsule::resetMaterialState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::MaterialStateCapsule::resetMaterialState()")) return;
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
             const auto& parameter = kMaterialParameters[index];
-            setGLFloatMaterialState(kFaceNames[f].value, parameter.pname, materialEntry(stored, parameter, f));
+            setGLFloatMaterialState(kFaceNames[f].value, parameter.pname, parameterEntry(stored, parameter, f));
         }
     }
 }

@@ -10,6 +10,9 @@ namespace qvGL {
 // Every member operation is gated by TOLVEN_DEBUG, capture included: without
 // the variable it makes no GL call and writes nothing. Output and GL error
 // lines go to standard error.
+// On a core profile, which has no fixed-function state, every operation
+// writes one line naming itself ("...: the current context is a core
+// profile, ...") and makes no GL call beyond asking the profile.
 class QVGL_API MaterialStateCapsule {
 public:
     // Both records hold GL's default material; no GL call.

@@ -5,16 +5,15 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
 #include <qvGL/state/detail/ClipPlaneStateTable.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 
 StateCapsule::StateCapsule() = default;
 
 void StateCapsule::captureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateCapsule::captureState()")) return;
     // The basic reading switches texture units; the push keeps the active one.
     qv_glPushAttrib(detail::kAllAttribBits);
     basicState.copyBasicStateToStruct(&basicState.stored);
@@ -26,7 +25,7 @@ void StateCapsule::captureState() {
 }
 
 void StateCapsule::compareToState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateCapsule::compareToState()")) return;
     std::fprintf(stderr, "Starting Complete GL State Comparison:\n");
     basicState.compareToBasicState();
     lightState.compareToLightState();
@@ -37,7 +36,7 @@ void StateCapsule::compareToState() {
 }
 
 void StateCapsule::printCapturedState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateCapsule::printCapturedState()")) return;
     basicState.printBasicState(&basicState.stored);
     lightState.printLightState(&lightState.stored);
     clipPlaneState.printClipPlaneState(&clipPlaneState.stored);
@@ -46,7 +45,7 @@ void StateCapsule::printCapturedState() {
 }
 
 void StateCapsule::printCurrentState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateCapsule::printCurrentState()")) return;
     basicState.copyBasicStateToStruct(&basicState.current);
     basicState.printBasicState(&basicState.current);
     lightState.copyLightStateToStruct(&lightState.current);
@@ -59,7 +58,7 @@ void StateCapsule::printCurrentState() {
 }
 
 void StateCapsule::resetState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateCapsule::resetState()")) return;
     basicState.resetBasicState();
     lightState.resetLightState();
     // The clip planes are put back here directly, not through their gated reset.

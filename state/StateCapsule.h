@@ -15,6 +15,9 @@
 // operation makes a GL call or writes a line, captureState included; removing
 // it during an operation stops the member operations that follow. Output and
 // GL error lines go to standard error.
+// On a core profile, which has no fixed-function state, every operation
+// writes one line naming itself ("...: the current context is a core
+// profile, ...") and makes no GL call beyond asking the profile.
 
 #include <qvGL/base/Export.h>
 #include <qvGL/state/BasicStateCapsule.h>

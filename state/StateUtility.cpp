@@ -4,8 +4,9 @@
 
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/entry_points.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
+#include <qvGL/state/detail/TextureUnits.h>
 
 namespace qvGL {
 
@@ -56,24 +57,24 @@ void StateUtility::printMatrix(const char* title, const float* matrix) {
 
 // A query that fails prints zeros rather than stack garbage.
 void StateUtility::printGLModelviewMatrix() {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateUtility::printGLModelviewMatrix()")) return;
     float matrix[16] = {};
     getGLFloatStateVariable(GL_MODELVIEW_MATRIX, matrix);
     printMatrix("ModelView Matrix", matrix);
 }
 
 void StateUtility::printGLProjectionMatrix() {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateUtility::printGLProjectionMatrix()")) return;
     float matrix[16] = {};
     getGLFloatStateVariable(GL_PROJECTION_MATRIX, matrix);
     printMatrix("Projection Matrix", matrix);
 }
 
 void StateUtility::printGLTextureMatrix(int unit) {
-    if (!detail::debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::StateUtility::printGLTextureMatrix()")) return;
     qv_glPushAttrib(GL_TEXTURE_BIT);
     if (extensionExists(kMultitexture)) {
-        qv_glActiveTexture(unit >= 1 && unit <= 3 ? GL_TEXTURE0 + unit : GL_TEXTURE0);
+        qv_glActiveTexture(detail::recordedUnitEnum(unit));
     }
     float matrix[16] = {};
     getGLFloatStateVariable(GL_TEXTURE_MATRIX, matrix);

@@ -38,13 +38,16 @@ public:
     // glMultMatrixf untouched (null included). Not gated.
     static void loadMatrix(unsigned int mode, float* const matrix, int restoreMode);
 
+    // The three printers are gated by TOLVEN_DEBUG, and on a core profile write
+    // one line naming themselves instead of printing.
     // Gated by TOLVEN_DEBUG: print GL_MODELVIEW_MATRIX ("ModelView Matrix") or
     // GL_PROJECTION_MATRIX ("Projection Matrix") in rows, whatever the matrix
     // mode. GL: the bracketed glGetFloatv only.
     static void printGLModelviewMatrix();
     static void printGLProjectionMatrix();
     // Gated by TOLVEN_DEBUG: prints GL_TEXTURE_MATRIX ("Texture Matrix") of
-    // unit 1, 2 or 3, or of unit 0 for any other number. Without the
+    // unit 1, 2 or 3 where the driver has it (GL_MAX_TEXTURE_UNITS), or of
+    // unit 0 for any other number. Without the
     // multitexture capability the active unit's matrix is printed.
     // GL: glPushAttrib(GL_TEXTURE_BIT), glActiveTexture (with the capability),
     // the bracketed glGetFloatv, glPopAttrib, so the active unit is kept.

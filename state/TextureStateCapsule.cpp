@@ -5,13 +5,13 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
-#include <qvGL/state/detail/DebugSwitch.h>
+#include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/TextureStateTable.h>
+#include <qvGL/state/detail/TextureUnits.h>
 
 namespace qvGL {
 
-using detail::debugSwitchSet;
 using detail::kTextureCoordinateNames;
 using detail::kTextureFields;
 using detail::kTextureReadingOrder;
@@ -23,6 +23,7 @@ using detail::TextureValue;
 namespace {
 
 constexpr int kUnits = TextureStateMiniStruct::kUnits;
+static_assert(kUnits == detail::kRecordedUnitCount, "the record holds the units the walk visits");
 constexpr int kCoordinates = TextureStateMiniStruct::kCoordinates;
 
 // `visit` for each field of `group`, in reading (and putting-back) order or
@@ -41,18 +42,9 @@ void inPrintingOrder(TextureGroup group, Visit visit) {
     }
 }
 
-// Units 1 to 3, each made active, when the capability is present; then unit
-// 0 in every case, as whichever unit is active (unit 0 after the others).
 template <class Visit>
-void onEachUnit(Visit visit) {
-    if (extensionExists(kMultitexture)) {
-        for (int n = 1; n < kUnits; ++n) {
-            qv_glActiveTexture(GL_TEXTURE0 + n);
-            visit(n);
-        }
-        qv_glActiveTexture(GL_TEXTURE0);
-    }
-    visit(0);
+void onEachUnit(Visit&& visit) {
+    detail::forEachRecordedUnit(qv_glActiveTexture, visit);
 }
 
 // The target whose parameters the active unit's entries hold, from the live
@@ -63,49 +55,54 @@ GLenum liveTarget() {
     return oneD ? GL_TEXTURE_1D : GL_TEXTURE_2D;
 }
 
-void readField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
+// How one group's fields are read and put back: the capsule's bracketed
+// getters and setters, all taking the group's first argument (the
+// coordinate, the target, or nothing for the environment), in group order.
+struct TextureAccess {
+    void (*getInt)(unsigned int first, unsigned int pname, int* values);
+    void (*getFloat)(unsigned int first, unsigned int pname, float* values);
+    void (*setInt)(unsigned int first, unsigned int pname, int* values);
+    void (*setFloat)(unsigned int first, unsigned int pname, float* values);
+};
+
+const TextureAccess kTextureAccess[] = {
+    {[](unsigned int, unsigned int pname, int* values) { TextureStateCapsule::getGLIntTexEnvState(pname, values); },
+     [](unsigned int, unsigned int pname, float* values) { TextureStateCapsule::getGLFloatTexEnvState(pname, values); },
+     [](unsigned int, unsigned int pname, int* values) { TextureStateCapsule::setGLIntTexEnvState(pname, values); },
+     [](unsigned int, unsigned int pname, float* values) { TextureStateCapsule::setGLFloatTexEnvState(pname, values); }},
+    {TextureStateCapsule::getGLIntTexGenState, TextureStateCapsule::getGLFloatTexGenState,
+     TextureStateCapsule::setGLIntTexGenState, TextureStateCapsule::setGLFloatTexGenState},
+    {TextureStateCapsule::getGLIntTexParameterState, TextureStateCapsule::getGLFloatTexParameterState,
+     TextureStateCapsule::setGLIntTexParameterState, TextureStateCapsule::setGLFloatTexParameterState},
+};
+static_assert(int(TextureGroup::Environment) == 0 && int(TextureGroup::Generation) == 1 &&
+                  int(TextureGroup::Parameter) == 2,
+              "kTextureAccess is in group order");
+
+enum class Direction { kRead, kWrite };
+
+// One field's entry of unit `unit` and coordinate `coordinate` read from GL
+// or put back, for the parameters of `target`.
+void accessField(Direction direction, TextureStateMiniStruct& record, const TextureField& field, int unit,
+                 int coordinate, GLenum target) {
+    if (direction == Direction::kWrite && !field.restored) return;
+    const TextureAccess& access = kTextureAccess[static_cast<int>(field.group)];
+    unsigned int first = field.group == TextureGroup::Generation ? kTextureCoordinateNames[coordinate].value : target;
     void* entry = textureEntry(record, field, unit, coordinate);
-    auto* ints = static_cast<int*>(entry);
-    auto* floats = static_cast<float*>(entry);
-    bool isInt = field.type == TextureValue::Int;
-    unsigned int coord = kTextureCoordinateNames[coordinate].value;
-    switch (field.group) {
-    case TextureGroup::Environment:
-        if (isInt) TextureStateCapsule::getGLIntTexEnvState(field.pname, ints);
-        else TextureStateCapsule::getGLFloatTexEnvState(field.pname, floats);
-        break;
-    case TextureGroup::Generation:
-        if (isInt) TextureStateCapsule::getGLIntTexGenState(coord, field.pname, ints);
-        else TextureStateCapsule::getGLFloatTexGenState(coord, field.pname, floats);
-        break;
-    case TextureGroup::Parameter:
-        if (isInt) TextureStateCapsule::getGLIntTexParameterState(target, field.pname, ints);
-        else TextureStateCapsule::getGLFloatTexParameterState(target, field.pname, floats);
-        break;
+    if (field.type == TextureValue::Int) {
+        (direction == Direction::kRead ? access.getInt : access.setInt)(first, field.pname, static_cast<int*>(entry));
+    } else {
+        (direction == Direction::kRead ? access.getFloat : access.setFloat)(first, field.pname,
+                                                                            static_cast<float*>(entry));
     }
 }
 
+void readField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
+    accessField(Direction::kRead, record, field, unit, coordinate, target);
+}
+
 void writeField(TextureStateMiniStruct& record, const TextureField& field, int unit, int coordinate, GLenum target) {
-    if (!field.restored) return;
-    void* entry = textureEntry(record, field, unit, coordinate);
-    auto* ints = static_cast<int*>(entry);
-    auto* floats = static_cast<float*>(entry);
-    bool isInt = field.type == TextureValue::Int;
-    unsigned int coord = kTextureCoordinateNames[coordinate].value;
-    switch (field.group) {
-    case TextureGroup::Environment:
-        if (isInt) TextureStateCapsule::setGLIntTexEnvState(field.pname, ints);
-        else TextureStateCapsule::setGLFloatTexEnvState(field.pname, floats);
-        break;
-    case TextureGroup::Generation:
-        if (isInt) TextureStateCapsule::setGLIntTexGenState(coord, field.pname, ints);
-        else TextureStateCapsule::setGLFloatTexGenState(coord, field.pname, floats);
-        break;
-    case TextureGroup::Parameter:
-        if (isInt) TextureStateCapsule::setGLIntTexParameterState(target, field.pname, ints);
-        else TextureStateCapsule::setGLFloatTexParameterState(target, field.pname, floats);
-        break;
-    }
+    accessField(Direction::kWrite, record, field, unit, coordinate, target);
 }
 
 template <class... Lead>
@@ -186,7 +183,7 @@ void TextureStateCapsule::setGLIntTexParameterState(unsigned int target, unsigne
 
 // No glFinish and no attribute push: the callers that need them bracket it.
 void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::copyTextureStateToStruct()")) return;
     inReadingOrder(TextureGroup::Environment,
                    [&](const TextureField& field) { readField(*record, field, 0, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {
@@ -203,7 +200,7 @@ void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* recor
 }
 
 void TextureStateCapsule::printTextureState(TextureStateMiniStruct* record) {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::printTextureState()")) return;
     inPrintingOrder(TextureGroup::Environment,
                     [&](const TextureField& field) { printField(*record, field, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {
@@ -219,12 +216,12 @@ void TextureStateCapsule::printTextureState(TextureStateMiniStruct* record) {
 }
 
 void TextureStateCapsule::captureTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::captureTextureState()")) return;
     copyTextureStateToStruct(&stored);
 }
 
 void TextureStateCapsule::compareToTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::compareToTextureState()")) return;
     qv_glPushAttrib(detail::kAllAttribBits);
     std::fprintf(stderr, "Starting Standard OpenGL1.1 glTexEnv(), glTexParameter() and glTexGen() Comparisons:\n");
     copyTextureStateToStruct(&current);
@@ -247,18 +244,18 @@ void TextureStateCapsule::compareToTextureState() {
 }
 
 void TextureStateCapsule::printCapturedTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::printCapturedTextureState()")) return;
     printTextureState(&stored);
 }
 
 void TextureStateCapsule::printCurrentTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::printCurrentTextureState()")) return;
     copyTextureStateToStruct(&current);
     printTextureState(&current);
 }
 
 void TextureStateCapsule::resetTextureState() {
-    if (!debugSwitchSet()) return;
+    if (!detail::gateOpen("qvGL::TextureStateCapsule::resetTextureState()")) return;
     inReadingOrder(TextureGroup::Environment,
                    [&](const TextureField& field) { writeField(stored, field, 0, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {

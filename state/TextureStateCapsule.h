@@ -13,11 +13,15 @@ namespace qvGL {
 // lines go to standard error.
 //
 // Units 1 to 3 are read, compared and put back only with the multitexture
-// capability (qvGL::extensionExists(kMultitexture)); without it their entries
-// are left as they are. The environment is that of the active unit. A unit's
+// capability (qvGL::extensionExists(kMultitexture)), and only those the
+// driver has (GL_MAX_TEXTURE_UNITS, asked at each walk); the entries of the
+// others are left as they are. The environment is that of the active unit. A unit's
 // parameters are those of its GL_TEXTURE_1D target while that unit has
 // GL_TEXTURE_1D enabled, else of its GL_TEXTURE_2D target, decided from the
 // live enable at each reading and each reset.
+// On a core profile, which has no fixed-function state, every operation
+// writes one line naming itself ("...: the current context is a core
+// profile, ...") and makes no GL call beyond asking the profile.
 class QVGL_API TextureStateCapsule {
 public:
     // Both records all zero; no GL call.

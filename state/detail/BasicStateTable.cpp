@@ -263,8 +263,6 @@ constexpr FieldRow kUnitBlockRows[kUnitBlockRowCount] = {
 
 namespace {
 
-constexpr std::size_t valueSize(FieldType type) { return type == FieldType::kBool ? 1 : 4; }
-
 // Each row's field starts where the one before it ends (after padding) and
 // is as large as its type and count say, so the table and the record agree
 // in order, type and size.

@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+#include <qvGL/state/detail/TextureUnits.h>
+
 namespace qvGL::detail {
 
 enum class FieldType : std::uint8_t { kBool, kInt, kFloat };
@@ -60,7 +62,7 @@ enum class Restore : std::uint8_t {
     kViewport,
     kDepthRange,       // widened to double
     kPolygonMode,      // glPolygonMode(GL_FRONT, [0]), glPolygonMode(GL_BACK, [1])
-    kRasterPosition,   // glWindowPos3f where the context has it, else glRasterPos4f
+    kRasterPosition,   // glWindowPos3f (or its ARB or MESA form) where the context has it, else glRasterPos4f
     // Calls that take several fields, made at the first one's place.
     kAlphaFunc,
     kBlendFunc,
@@ -103,6 +105,9 @@ enum class Rule : std::uint8_t {
     kUnitBlock,
 };
 
+// Bytes of one value: flags are GLboolean, ints and floats 4 bytes.
+constexpr std::size_t valueSize(FieldType type) { return type == FieldType::kBool ? 1 : 4; }
+
 // Records are at most a few kilobytes, so offsets fit in 16 bits.
 struct FieldRow {
     GLenum state;           // the GL state queried; the first one for one query per element
@@ -121,16 +126,18 @@ struct FieldRow {
 
 inline constexpr int kBasicRowCount = 212;
 inline constexpr int kUnitBlockRowCount = 13;
-inline constexpr int kUnitCount = 4;
+inline constexpr int kUnitCount = kRecordedUnitCount;
 inline constexpr int kBasicValueCount = 404;
 
 extern const FieldRow kBasicRows[kBasicRowCount];
 extern const FieldRow kUnitBlockRows[kUnitBlockRowCount];
 
 // The rows of kBasicRows with restoreAfter set: the stencil enable waits for
-// glStencilMask, the raster position (when glWindowPos sets it) for the depth
-// range it is mapped through.
+// glStencilMask, the raster position for the depth range it is mapped through.
 inline constexpr int kDeferredRowCount = 2;
 extern const FieldRow* const kDeferredRows[kDeferredRowCount];
+
+// The row's field in its record (a BasicStateStruct, or a TextureUnit for the unit block rows).
+inline unsigned char* fieldOf(void* owner, const FieldRow& row) { return static_cast<unsigned char*>(owner) + row.offset; }
 
 }  // namespace qvGL::detail

@@ -2,16 +2,17 @@
 
 #include <cstdio>
 
-#include <GL/glu.h>
-
 #include <qvGL/gl/entry_points.h>
+#include <qvGL/state/detail/GLErrorTexts.h>
 
 namespace qvGL::detail {
+
+ErrorTextLookup errorTextLookup = glErrorText;
 
 void probeGLError(const char* line, int number) {
     GLenum error = qv_glGetError();
     if (error == GL_NO_ERROR) return;
-    const char* text = reinterpret_cast<const char*>(gluErrorString(error));
+    const char* text = errorTextLookup(error);
     char buffer[kErrorTextSize];
     std::snprintf(buffer, sizeof buffer, "%s", text ? text : kUnknownErrorText);
     // The lines are the fixed formats of ErrorBracket.h; a line without %d

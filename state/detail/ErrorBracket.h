@@ -38,7 +38,12 @@ inline constexpr ErrorLines kGetTexParameterLines{"GL Error before glGetTexParam
 inline constexpr ErrorLines kTexParameterLines{"GL Error before glTexParameter: %s\n",
                                                "GL Error After glTexParameter : %s\n"};
 
-// The text written for an error code that gluErrorString has no text for.
+// Where the probes find the text of a code: glErrorText unless a test puts
+// a lookup of its own here (to give a code a text longer than the buffer).
+using ErrorTextLookup = const char* (*)(unsigned int error);
+extern ErrorTextLookup errorTextLookup;
+
+// The text written for an error code that has no text.
 inline constexpr const char kUnknownErrorText[] = "unknown GL error";
 // Room for the error text, terminator included; longer texts are cut.
 inline constexpr int kErrorTextSize = 1024;

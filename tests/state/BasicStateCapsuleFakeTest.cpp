@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -24,6 +25,7 @@
 
 #include "../support/ScopedEnvironment.h"
 #include "../support/StderrCapture.h"
+#include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
 namespace fakegl {
@@ -49,7 +51,7 @@ std::ostream& operator<<(std::ostream& out, const Step& step) {
 
 std::vector<Step> steps() {
     std::vector<Step> result;
-    for (const Call& call : calls()) result.push_back({call.name, call.args.empty() ? 0 : call.args[0].bits});
+    for (const Call& call : capsuleCalls()) result.push_back({call.name, call.args.empty() ? 0 : call.args[0].bits});
     return result;
 }
 
@@ -91,7 +93,8 @@ Argument f64(double value) {
 }
 
 int queryCount() {
-    return callCount("glGetIntegerv") + callCount("glGetBooleanv") + callCount("glGetFloatv");
+    int unitCounts = int(calls().size() - capsuleCalls().size());
+    return callCount("glGetIntegerv") - unitCounts + callCount("glGetBooleanv") + callCount("glGetFloatv");
 }
 
 class BasicStateCapsuleFakeTest : public ResolvedDriverTest {
@@ -112,6 +115,7 @@ protected:
             GTEST_SKIP() << "the capability answers of this process are fixed the other way";
         }
         setInteger(GL_CLIENT_ACTIVE_TEXTURE, GL_TEXTURE2);
+        setResult("glIsTexture", GL_TRUE);  // the recorded names are live textures
         clearRecords();
     }
     ScopedEnvironment debug_{"TOLVEN_DEBUG", ""};
@@ -119,7 +123,7 @@ protected:
     BasicStateCapsule capsule_;
 };
 
-TEST_F(BasicStateCapsuleFakeTest, aReadingMakesOneBracketedQueryPerFieldBetweenFinishes) {
+TEST_F(BasicStateCapsuleFakeTest, AReadingMakesOneBracketedQueryPerFieldBetweenFinishes) {
     capsule_.captureBasicState();
     std::vector<Step> all = steps();
     ASSERT_GE(all.size(), 6u);
@@ -150,7 +154,7 @@ TEST_F(BasicStateCapsuleFakeTest, aReadingMakesOneBracketedQueryPerFieldBetweenF
     EXPECT_EQ(indexOf(work, {"glGetFloatv", GL_MAP2_GRID_SEGMENTS}), indexOf(work, {"glGetFloatv", GL_MAP2_GRID_DOMAIN}) + 1);
 }
 
-TEST_F(BasicStateCapsuleFakeTest, theUnitBlocksAreReadUnitsOneToThreeFirstWithTheirClientUnits) {
+TEST_F(BasicStateCapsuleFakeTest, TheUnitBlocksAreReadUnitsOneToThreeFirstWithTheirClientUnits) {
     capsule_.captureBasicState();
     std::vector<Step> work = stepsWithoutProbes();
     int first = indexOf(work, {"glGetIntegerv", GL_SUBPIXEL_BITS}) + 1;
@@ -179,7 +183,7 @@ TEST_F(BasicStateCapsuleFakeTest, theUnitBlocksAreReadUnitsOneToThreeFirstWithTh
     EXPECT_EQ(std::vector<Step>(work.begin() + first, work.begin() + first + expected.size()), expected);
 }
 
-TEST_F(BasicStateCapsuleFakeTest, withoutTheSwitchOnlyCaptureAndTheCurrentReadingCallGL) {
+TEST_F(BasicStateCapsuleFakeTest, WithoutTheSwitchOnlyCaptureAndTheCurrentReadingCallGL) {
     debug_.set(nullptr);
     capsule_.compareToBasicState();
     capsule_.printCapturedBasicState();
@@ -197,7 +201,7 @@ TEST_F(BasicStateCapsuleFakeTest, withoutTheSwitchOnlyCaptureAndTheCurrentReadin
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(BasicStateCapsuleFakeTest, theSwitchIsReadAgainBeforePrintingTheCurrentState) {
+TEST_F(BasicStateCapsuleFakeTest, TheSwitchIsReadAgainBeforePrintingTheCurrentState) {
     // Removed while the live state is read: nothing is printed.
     onCall("glFlush", [this] { debug_.set(nullptr); });
     capsule_.printCurrentBasicState();
@@ -209,7 +213,7 @@ TEST_F(BasicStateCapsuleFakeTest, theSwitchIsReadAgainBeforePrintingTheCurrentSt
     EXPECT_EQ(err_.text().substr(0, 23), "GL_ACCUM_ALPHA_BITS: 0\n");
 }
 
-TEST_F(BasicStateCapsuleFakeTest, aComparisonUsesTheColonLineAndCountsANaNAsADifference) {
+TEST_F(BasicStateCapsuleFakeTest, AComparisonUsesTheColonLineAndCountsANaNAsADifference) {
     setInteger(GL_ACCUM_ALPHA_BITS, 8);
     capsule_.captureBasicState();
     setInteger(GL_ACCUM_ALPHA_BITS, 16);
@@ -270,7 +274,7 @@ void scriptStored(qvGL::BasicStateStruct& s) {
     s.textureUnit[3].textureCoordArray = 1;
 }
 
-TEST_F(BasicStateCapsuleFakeTest, aResetMakesEachCallOnceWithItsFields) {
+TEST_F(BasicStateCapsuleFakeTest, AResetMakesEachCallOnceWithItsFields) {
     scriptStored(capsule_.stored);
     capsule_.resetBasicState();
     EXPECT_EQ(err_.text(), "");
@@ -326,7 +330,7 @@ TEST_F(BasicStateCapsuleFakeTest, aResetMakesEachCallOnceWithItsFields) {
     EXPECT_EQ(callCount("glMultMatrixf"), 6);
 }
 
-TEST_F(BasicStateCapsuleFakeTest, aResetPutsEachUnitBackOnItsOwnUnits) {
+TEST_F(BasicStateCapsuleFakeTest, AResetPutsEachUnitBackOnItsOwnUnits) {
     scriptStored(capsule_.stored);
     capsule_.resetBasicState();
     std::vector<Step> work = stepsWithoutProbes();
@@ -338,8 +342,10 @@ TEST_F(BasicStateCapsuleFakeTest, aResetPutsEachUnitBackOnItsOwnUnits) {
         expected.push_back({"glActiveTexture", GL_TEXTURE0 + unsigned(n)});
         expected.push_back({"glClientActiveTexture", GL_TEXTURE0 + unsigned(n)});
         expected.push_back({units[n].texture1D ? "glEnable" : "glDisable", GL_TEXTURE_1D});
+        if (units[n].texture1D && units[n].textureBinding1D) expected.push_back({"glIsTexture", std::uint64_t(units[n].textureBinding1D)});
         if (units[n].texture1D) expected.push_back({"glBindTexture", GL_TEXTURE_1D});
         expected.push_back({units[n].texture2D ? "glEnable" : "glDisable", GL_TEXTURE_2D});
+        if (units[n].texture2D && units[n].textureBinding2D) expected.push_back({"glIsTexture", std::uint64_t(units[n].textureBinding2D)});
         if (units[n].texture2D) expected.push_back({"glBindTexture", GL_TEXTURE_2D});
         expected.push_back({units[n].textureCoordArray ? "glEnableClientState" : "glDisableClientState",
                             GL_TEXTURE_COORD_ARRAY});
@@ -363,26 +369,43 @@ TEST_F(BasicStateCapsuleFakeTest, aResetPutsEachUnitBackOnItsOwnUnits) {
     EXPECT_EQ(fakegl::matrix(GL_TEXTURE), (Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
 }
 
-TEST_F(BasicStateCapsuleFakeTest, readingAndResettingWithoutMultitextureSelectNoUnit) {
+TEST_F(BasicStateCapsuleFakeTest, ReadingAndResettingWithoutMultitextureSelectNoUnit) {
     capsule_.captureBasicState();
     EXPECT_EQ(queryCount(), 233);
     EXPECT_EQ(callCount("glActiveTexture") + callCount("glClientActiveTexture"), 0);
     scriptStored(capsule_.stored);
+    const int viewport[4] = {5, 10, 100, 50};
+    std::copy(viewport, viewport + 4, capsule_.stored.viewport);
     clearRecords();
     capsule_.resetBasicState();
     EXPECT_EQ(callCount("glActiveTexture") + callCount("glClientActiveTexture"), 0);
     EXPECT_EQ(callCount("glBindTexture"), 0) << "unit 0's flags are clear";
     EXPECT_EQ(callCount("glMultMatrixf"), 3);
-    // Before OpenGL 1.4 the raster position goes back as the table gives it,
-    // at its own place: after the current normal, before the depth state.
-    EXPECT_EQ(callCount("glWindowPos3f"), 0);
-    EXPECT_EQ(callAt("glRasterPos4f", f32(10).bits).args,
-              (std::vector<Argument>{f32(10), f32(20), f32(0.5f), f32(2)}));
+    // Before OpenGL 1.4 and without a window-position extension the window
+    // position (10, 20, 0.5) goes through identity matrices over the stored
+    // viewport and depth range (0.25 to 0.75), after the depth range is back;
+    // w becomes 1, as with glWindowPos.
+    EXPECT_EQ(callCount("glWindowPos3f") + callCount("glWindowPos3fARB") + callCount("glWindowPos3fMESA"), 0);
     std::vector<Step> work = stepsWithoutProbes();
-    int raster = indexOf(work, {"glRasterPos4f", f32(10).bits});
+    int raster = indexOf(work, {"glRasterPos4f", f32(-0.9f).bits});
     ASSERT_GT(raster, 0);
-    EXPECT_EQ(work[raster - 1].name, "glNormal3f");
-    EXPECT_EQ(work[raster + 1], (Step{"glPixelTransferf", GL_DEPTH_BIAS}));
+    auto floatOf = [](const Argument& arg) {
+        float value;
+        std::uint32_t bits = std::uint32_t(arg.bits);
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    const std::vector<Argument>& position = callAt("glRasterPos4f", f32(-0.9f).bits).args;
+    ASSERT_EQ(position.size(), 4u);
+    const float expected[4] = {2 * (10.0f - 5) / 100 - 1, 2 * (20.0f - 10) / 50 - 1, 0, 1};
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(floatOf(position[k]), expected[k]) << k;
+    EXPECT_LT(indexOf(work, {"glDepthRange", f64(0.25).bits}), raster);
+    EXPECT_EQ(work[raster - 1], (Step{"glViewport", 5}));
+    EXPECT_EQ(work[raster + 1].name, "glLoadMatrixf");
+    EXPECT_EQ(work[raster + 2], (Step{"glMatrixMode", GL_PROJECTION}));
+    EXPECT_EQ(work[raster + 3].name, "glLoadMatrixf");
+    EXPECT_EQ(fakegl::matrix(GL_PROJECTION), (Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}))
+        << "the projection the application had (the fake's identity) is back";
 }
 
 }  // namespace

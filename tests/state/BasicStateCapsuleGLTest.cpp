@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -107,7 +108,7 @@ protected:
     BasicStateCapsule capsule_;
 };
 
-TEST_F(BasicStateCapsuleGLTest, aFreshContextPrintsFourHundredAndFourInitialValues) {
+TEST_F(BasicStateCapsuleGLTest, AFreshContextPrintsFourHundredAndFourInitialValues) {
     std::vector<std::string> printed = printedCurrent();
     ASSERT_EQ(printed.size(), 404u) << err_.text();
     for (const std::string& line : printed) {
@@ -175,7 +176,7 @@ TEST_F(BasicStateCapsuleGLTest, aFreshContextPrintsFourHundredAndFourInitialValu
     EXPECT_TRUE(noColon) << "GL_MAX_PIXEL_MAP_TABLE is printed without a colon";
 }
 
-TEST_F(BasicStateCapsuleGLTest, unitBlocksShowTheirOwnUnit) {
+TEST_F(BasicStateCapsuleGLTest, UnitBlocksShowTheirOwnUnit) {
     GLuint names[2];
     qv_glGenTextures(2, names);
     qv_glActiveTexture(GL_TEXTURE1);
@@ -209,7 +210,7 @@ TEST_F(BasicStateCapsuleGLTest, unitBlocksShowTheirOwnUnit) {
     qv_glDeleteTextures(2, names);
 }
 
-TEST_F(BasicStateCapsuleGLTest, aComparisonWithNoChangeWritesOnlyTheFrame) {
+TEST_F(BasicStateCapsuleGLTest, AComparisonWithNoChangeWritesOnlyTheFrame) {
     qv_glActiveTexture(GL_TEXTURE2);
     qv_glEnable(GL_TEXTURE_1D);
     qv_glLineWidth(2.5f);
@@ -219,7 +220,7 @@ TEST_F(BasicStateCapsuleGLTest, aComparisonWithNoChangeWritesOnlyTheFrame) {
     EXPECT_EQ(err_.text(), kStarting + kFinished);
 }
 
-TEST_F(BasicStateCapsuleGLTest, oneChangeGivesOneLineWithTheStoredValueFirst) {
+TEST_F(BasicStateCapsuleGLTest, OneChangeGivesOneLineWithTheStoredValueFirst) {
     GLint box[4];
     qv_glGetIntegerv(GL_SCISSOR_BOX, box);
     struct Case {
@@ -268,7 +269,7 @@ TEST_F(BasicStateCapsuleGLTest, oneChangeGivesOneLineWithTheStoredValueFirst) {
     }
 }
 
-TEST_F(BasicStateCapsuleGLTest, theGridQueriesKeepTheirNeighbours) {
+TEST_F(BasicStateCapsuleGLTest, TheGridQueriesKeepTheirNeighbours) {
     // glGet writes both dimensions of the two-dimensional grid; the record keeps the u part.
     qv_glMapGrid2f(10, 0.125f, 0.875f, 20, 0.25f, 0.75f);
     qv_glMapGrid1f(7, 0.5f, 0.625f);
@@ -382,7 +383,7 @@ void applyVariant(int v, const GLuint* textures) {
     qv_glMatrixMode(a ? GL_PROJECTION : GL_TEXTURE);
 }
 
-TEST_F(BasicStateCapsuleGLTest, aResetPutsTheCapturedStateBack) {
+TEST_F(BasicStateCapsuleGLTest, AResetPutsTheCapturedStateBack) {
     GLuint textures[5];
     qv_glGenTextures(5, textures);
     applyVariant(0, textures);
@@ -409,7 +410,9 @@ TEST_F(BasicStateCapsuleGLTest, aResetPutsTheCapturedStateBack) {
     qv_glDeleteTextures(5, textures);
 }
 
-TEST_F(BasicStateCapsuleGLTest, theRasterPositionComesBackInWindowCoordinates) {
+// The raster position after a reset is where it was at the capture, also
+// before OpenGL 1.4 (through a window-position extension there).
+void expectRasterPositionComesBack(BasicStateCapsule& capsule_) {
     qv_glDepthRange(0.25, 0.75);
     qv_glMatrixMode(GL_PROJECTION);
     qv_glFrustum(-1, 1, -1, 1, 1, 10);  // a reset through glRasterPos4f would project it again
@@ -432,7 +435,15 @@ TEST_F(BasicStateCapsuleGLTest, theRasterPositionComesBackInWindowCoordinates) {
     EXPECT_TRUE(valid);
 }
 
-TEST_F(BasicStateCapsuleGLTest, bindingsComeBackOnlyUnderTheirEnable) {
+TEST_F(BasicStateCapsuleGLTest, TheRasterPositionComesBackInWindowCoordinates) {
+    expectRasterPositionComesBack(capsule_);
+}
+
+TEST_F(BasicStateCapsuleGLTest, TheRasterPositionComesBackWithoutMultitexture) {
+    expectRasterPositionComesBack(capsule_);
+}
+
+TEST_F(BasicStateCapsuleGLTest, BindingsComeBackOnlyUnderTheirEnable) {
     GLuint textures[4];
     qv_glGenTextures(4, textures);
     qv_glEnable(GL_TEXTURE_2D);
@@ -447,7 +458,59 @@ TEST_F(BasicStateCapsuleGLTest, bindingsComeBackOnlyUnderTheirEnable) {
     qv_glDeleteTextures(4, textures);
 }
 
-TEST_F(BasicStateCapsuleGLTest, captureAndCompareKeepTheUnitsAndTheMatrixMode) {
+// A reset binds a recorded texture only while its name is still a texture:
+// binding a deleted name would make it a texture again.
+TEST_F(BasicStateCapsuleGLTest, ADeletedTextureIsNotBroughtBack) {
+    struct Case {
+        const char* name;
+        GLenum unit;
+        GLenum target;
+        GLenum binding;
+        const char* line;  // the one line, with %u for the name
+    };
+    const Case cases[] = {
+        {"2D on unit 0", GL_TEXTURE0, GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D,
+         "qvGL::BasicStateCapsule::resetBasicState(): texture %u of GL_TEXTURE0's GL_TEXTURE_2D target is no "
+         "longer a texture and is not bound\n"},
+        {"1D on unit 3", GL_TEXTURE3, GL_TEXTURE_1D, GL_TEXTURE_BINDING_1D,
+         "qvGL::BasicStateCapsule::resetBasicState(): texture %u of GL_TEXTURE3's GL_TEXTURE_1D target is no "
+         "longer a texture and is not bound\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLuint textures[2];
+        qv_glGenTextures(2, textures);
+        qv_glActiveTexture(c.unit);
+        qv_glEnable(c.target);
+        qv_glBindTexture(c.target, textures[0]);
+        qv_glActiveTexture(GL_TEXTURE1);
+        qv_glEnable(GL_TEXTURE_2D);
+        qv_glBindTexture(GL_TEXTURE_2D, textures[1]);  // stays alive
+        qv_glActiveTexture(GL_TEXTURE0);
+        capsule_.captureBasicState();
+        qv_glDeleteTextures(1, &textures[0]);
+        qv_glActiveTexture(GL_TEXTURE1);
+        qv_glBindTexture(GL_TEXTURE_2D, 0);
+        err_.clear();
+        capsule_.resetBasicState();
+        char line[200];
+        std::snprintf(line, sizeof line, c.line, textures[0]);
+        EXPECT_EQ(err_.text(), line);
+        EXPECT_FALSE(qv_glIsTexture(textures[0]));
+        qv_glActiveTexture(c.unit);
+        EXPECT_EQ(integer(c.binding), 0);
+        qv_glActiveTexture(GL_TEXTURE1);
+        EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), GLint(textures[1])) << "a live texture is bound again";
+        qv_glDisable(GL_TEXTURE_2D);
+        qv_glBindTexture(GL_TEXTURE_2D, 0);
+        qv_glActiveTexture(c.unit);
+        qv_glDisable(c.target);
+        qv_glActiveTexture(GL_TEXTURE0);
+        qv_glDeleteTextures(1, &textures[1]);
+    }
+}
+
+TEST_F(BasicStateCapsuleGLTest, CaptureAndCompareKeepTheUnitsAndTheMatrixMode) {
     qv_glActiveTexture(GL_TEXTURE2);
     qv_glClientActiveTexture(GL_TEXTURE1);
     qv_glMatrixMode(GL_TEXTURE);
@@ -467,13 +530,13 @@ TEST_F(BasicStateCapsuleGLTest, captureAndCompareKeepTheUnitsAndTheMatrixMode) {
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_TEXTURE);
 }
 
-TEST_F(BasicStateCapsuleGLTest, anEarlierErrorIsReportedOnceByTheFirstQuery) {
+TEST_F(BasicStateCapsuleGLTest, AnEarlierErrorIsReportedOnceByTheFirstQuery) {
     qv_glEnable(0xFFFF);
     capsule_.captureBasicState();
     EXPECT_EQ(err_.text(), "GL Error before glGet: invalid enumerant\n");
 }
 
-TEST_F(BasicStateCapsuleGLTest, withoutTheSwitchOnlyTheReadingsHappen) {
+TEST_F(BasicStateCapsuleGLTest, WithoutTheSwitchOnlyTheReadingsHappen) {
     debug_.set(nullptr);
     qv_glLineWidth(2.0f);
     capsule_.captureBasicState();
@@ -497,7 +560,7 @@ TEST_F(BasicStateCapsuleGLTest, withoutTheSwitchOnlyTheReadingsHappen) {
     EXPECT_EQ(width, 2.0f);
 }
 
-TEST_F(BasicStateCapsuleGLTest, unitBlocksStayZeroWithoutMultitexture) {
+TEST_F(BasicStateCapsuleGLTest, UnitBlocksStayZeroWithoutMultitexture) {
     qv_glEnable(GL_TEXTURE_2D);
     qv_glMatrixMode(GL_TEXTURE);
     qv_glScalef(2, 1, 1);

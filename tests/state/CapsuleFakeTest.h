@@ -2,7 +2,8 @@
 // The fixture of the capsules' fake-driver tests: a resolved driver that
 // reports eight lights and OpenGL 1.3, so the multitexture capability (fixed
 // once per process) is present; or OpenGL 1.2 without it in a program built
-// with QVGL_TEST_NO_MULTITEXTURE. TOLVEN_DEBUG is absent unless a test sets
+// with QVGL_TEST_NO_MULTITEXTURE; or a 3.3 core profile in one built with
+// QVGL_TEST_CORE_PROFILE. TOLVEN_DEBUG is absent unless a test sets
 // it, and standard error is captured.
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "../support/ScopedEnvironment.h"
 #include "../support/StderrCapture.h"
+#include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
 namespace fakegl {
@@ -26,7 +28,12 @@ protected:
     static constexpr bool kMultitexture = true;
 #endif
     void scriptDriver() override {
+#ifdef QVGL_TEST_CORE_PROFILE
+        setString(GL_VERSION, "3.3");
+        setInteger(GL_CONTEXT_PROFILE_MASK, GL_CONTEXT_CORE_PROFILE_BIT);
+#else
         setString(GL_VERSION, kMultitexture ? "1.3" : "1.2");
+#endif
         setString(GL_EXTENSIONS, "");
         setInteger(GL_MAX_LIGHTS, 8);
     }
@@ -41,10 +48,10 @@ protected:
 };
 
 // The names of the calls recorded since the last clearRecords(), without the
-// glGetError probes of the brackets.
+// glGetError probes of the brackets and the unit count.
 inline std::vector<std::string> namesBesidesProbes() {
     std::vector<std::string> names;
-    for (const Call& call : calls()) {
+    for (const Call& call : capsuleCalls()) {
         if (call.name != "glGetError") names.push_back(call.name);
     }
     return names;
@@ -53,7 +60,7 @@ inline std::vector<std::string> namesBesidesProbes() {
 // Argument `index` of every call of the named function, in order, as an integer.
 inline std::vector<std::uint64_t> argumentOfEach(const char* name, size_t index) {
     std::vector<std::uint64_t> values;
-    for (const Call& call : calls()) {
+    for (const Call& call : capsuleCalls()) {
         if (call.name == name) values.push_back(call.args.at(index).bits);
     }
     return values;

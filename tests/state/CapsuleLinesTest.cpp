@@ -43,13 +43,13 @@ std::string expected(const std::string& lead, char v, int count, bool difference
     return lead + std::string(std::size_t(count) * (difference ? 2 : 1), v);
 }
 
-TEST(CapsuleLinesTest, everyLineTakesTheArgumentsItsRowIsWrittenWith) {
-    for (const LightParameter& p : kLightParameters) {
+TEST(CapsuleLinesTest, EveryLineTakesTheArgumentsItsRowIsWrittenWith) {
+    for (const ParameterRow& p : kLightParameters) {
         SCOPED_TRACE(p.printLine);
         EXPECT_EQ(conversions(p.printLine), expected("s", 'f', p.count, false));
         EXPECT_EQ(conversions(p.differenceLine), expected("s", 'f', p.count, true));
     }
-    for (const MaterialParameter& p : kMaterialParameters) {
+    for (const ParameterRow& p : kMaterialParameters) {
         SCOPED_TRACE(p.printLine);
         EXPECT_EQ(conversions(p.printLine), expected("s", 'f', p.count, false));
         EXPECT_EQ(conversions(p.differenceLine), expected("s", 'f', p.count, true));
@@ -79,15 +79,15 @@ void expectDisjointInside(std::vector<Extent> extents, std::size_t recordSize) {
     }
 }
 
-TEST(CapsuleLinesTest, everyRowsEntriesLieInsideItsOwnField) {
+TEST(CapsuleLinesTest, EveryRowsEntriesLieInsideItsOwnField) {
     std::vector<Extent> light;
-    for (const LightParameter& p : kLightParameters) {
+    for (const ParameterRow& p : kLightParameters) {
         light.push_back({p.offset, p.offset + sizeof(float) * p.count * LightStateMiniStruct::kMaxLights});
     }
     expectDisjointInside(light, sizeof(LightStateMiniStruct));
 
     std::vector<Extent> material;
-    for (const MaterialParameter& p : kMaterialParameters) {
+    for (const ParameterRow& p : kMaterialParameters) {
         material.push_back({p.offset, p.offset + sizeof(float) * p.count * MaterialStateMiniStruct::kFaces});
     }
     expectDisjointInside(material, sizeof(MaterialStateMiniStruct));
@@ -103,7 +103,7 @@ TEST(CapsuleLinesTest, everyRowsEntriesLieInsideItsOwnField) {
     expectDisjointInside(texture, sizeof(TextureStateMiniStruct));
 }
 
-TEST(CapsuleLinesTest, readingOrdersTakeEveryRowOnce) {
+TEST(CapsuleLinesTest, ReadingOrdersTakeEveryRowOnce) {
     std::set<int> material(std::begin(kMaterialReadingOrder), std::end(kMaterialReadingOrder));
     EXPECT_EQ(material.size(), std::size_t(kMaterialParameterCount));
     std::vector<unsigned int> pnames;
@@ -117,7 +117,7 @@ TEST(CapsuleLinesTest, readingOrdersTakeEveryRowOnce) {
     EXPECT_EQ(*texture.rbegin(), kTextureFieldCount - 1);
 }
 
-TEST(CapsuleLinesTest, differencesAreExactAndANaNAlwaysDiffers) {
+TEST(CapsuleLinesTest, DifferencesAreExactAndANaNAlwaysDiffers) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float stored, current;
@@ -139,7 +139,7 @@ TEST(CapsuleLinesTest, differencesAreExactAndANaNAlwaysDiffers) {
     EXPECT_TRUE(valuesDiffer(a, b, 1));
 }
 
-TEST(CapsuleLinesTest, writersPassLeadingArgumentsThenTheValues) {
+TEST(CapsuleLinesTest, WritersPassLeadingArgumentsThenTheValues) {
     StderrCapture err;
     const float stored[4] = {1, 2, 3, 4};
     const float current[4] = {5, 6, 7, 8};

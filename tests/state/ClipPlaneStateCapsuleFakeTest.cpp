@@ -20,7 +20,7 @@ using ClipPlaneStateCapsuleFakeTest = CapsuleFakeTest;
 const std::vector<std::uint64_t> kPlanes = {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2,
                                             GL_CLIP_PLANE3, GL_CLIP_PLANE4, GL_CLIP_PLANE5};
 
-TEST_F(ClipPlaneStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallGL) {
+TEST_F(ClipPlaneStateCapsuleFakeTest, WithoutTheSwitchOnlyTheStaticOperationsCallGL) {
     ClipPlaneStateCapsule capsule;
     EXPECT_TRUE(calls().empty()) << "the constructor makes no call";
     capsule.captureClipPlaneState();
@@ -40,7 +40,7 @@ TEST_F(ClipPlaneStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCal
     EXPECT_EQ(calls()[4].args, (std::vector<Argument>{int32(GL_CLIP_PLANE5), pointer(equation)}));
 }
 
-TEST_F(ClipPlaneStateCapsuleFakeTest, readsAndPutsBackTheSixPlanesInOrder) {
+TEST_F(ClipPlaneStateCapsuleFakeTest, ReadsAndPutsBackTheSixPlanesInOrder) {
     debug_.set("");
     ClipPlaneStateCapsule capsule;
     capsule.captureClipPlaneState();

@@ -25,7 +25,7 @@ protected:
     StderrCapture err_;
 };
 
-TEST_F(ClipPlaneStateCapsuleGLTest, printsOneLinePerPlane) {
+TEST_F(ClipPlaneStateCapsuleGLTest, PrintsOneLinePerPlane) {
     const GLdouble plane[] = {0.5, -1, 2, 0.25};
     qv_glClipPlane(GL_CLIP_PLANE4, plane);
     ClipPlaneStateCapsule capsule;
@@ -43,7 +43,7 @@ TEST_F(ClipPlaneStateCapsuleGLTest, printsOneLinePerPlane) {
                            "GL_CLIP_PLANE5 : (0.000000 0.000000 0.000000 0.000000)\n");
 }
 
-TEST_F(ClipPlaneStateCapsuleGLTest, aChangedPlaneWritesOneLine) {
+TEST_F(ClipPlaneStateCapsuleGLTest, AChangedPlaneWritesOneLine) {
     ClipPlaneStateCapsule capsule;
     capsule.captureClipPlaneState();
     capsule.compareToClipPlaneState();
@@ -59,7 +59,7 @@ TEST_F(ClipPlaneStateCapsuleGLTest, aChangedPlaneWritesOneLine) {
                                kFinished);
 }
 
-TEST_F(ClipPlaneStateCapsuleGLTest, resetPutsBackPlanesSetUnderAnotherModelview) {
+TEST_F(ClipPlaneStateCapsuleGLTest, ResetPutsBackPlanesSetUnderAnotherModelview) {
     // GL keeps the equations in eye coordinates.
     qv_glMatrixMode(GL_MODELVIEW);
     qv_glTranslatef(0, 0, 2);
@@ -79,7 +79,7 @@ TEST_F(ClipPlaneStateCapsuleGLTest, resetPutsBackPlanesSetUnderAnotherModelview)
     EXPECT_EQ(err_.text(), kStarting + kFinished);
 }
 
-TEST_F(ClipPlaneStateCapsuleGLTest, getAndSetWriteTheirOwnErrorLines) {
+TEST_F(ClipPlaneStateCapsuleGLTest, GetAndSetWriteTheirOwnErrorLines) {
     GLdouble equation[4] = {5, 5, 5, 5};
     ClipPlaneStateCapsule::getGLDoubleClipPlaneState(GL_LIGHT0, equation);
     ClipPlaneStateCapsule::setGLDoubleClipPlaneState(GL_LIGHT0, equation);
@@ -88,7 +88,7 @@ TEST_F(ClipPlaneStateCapsuleGLTest, getAndSetWriteTheirOwnErrorLines) {
     EXPECT_EQ(equation[0], 5);
 }
 
-TEST_F(ClipPlaneStateCapsuleGLTest, withoutTheSwitchNothingHappens) {
+TEST_F(ClipPlaneStateCapsuleGLTest, WithoutTheSwitchNothingHappens) {
     ClipPlaneStateCapsule capsule;
     const GLdouble plane[] = {1, 1, 1, 1};
     qv_glClipPlane(GL_CLIP_PLANE1, plane);

@@ -33,7 +33,7 @@ std::vector<std::uint64_t> parametersInOrder(int count) {
     return pnames;
 }
 
-TEST_F(LightStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallGL) {
+TEST_F(LightStateCapsuleFakeTest, WithoutTheSwitchOnlyTheStaticOperationsCallGL) {
     LightStateCapsule capsule;
     clearRecords();
     capsule.captureLightState();
@@ -53,7 +53,7 @@ TEST_F(LightStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallGL)
     EXPECT_EQ(calls()[4].args, (std::vector<Argument>{int32(GL_LIGHT4), int32(GL_DIFFUSE), pointer(values)}));
 }
 
-TEST_F(LightStateCapsuleFakeTest, readsAndPutsBackEveryParameterOfEveryLightInOrder) {
+TEST_F(LightStateCapsuleFakeTest, ReadsAndPutsBackEveryParameterOfEveryLightInOrder) {
     debug_.set("");
     LightStateCapsule capsule;
     clearRecords();
@@ -82,7 +82,7 @@ TEST_F(LightStateCapsuleFakeTest, readsAndPutsBackEveryParameterOfEveryLightInOr
     EXPECT_EQ(argumentOfEach("glLightfv", 2).back(), pointer(&capsule.stored.quadraticAttenuation[7]).bits);
 }
 
-TEST_F(LightStateCapsuleFakeTest, aDriverWithMoreThanEightLightsGetsEight) {
+TEST_F(LightStateCapsuleFakeTest, ADriverWithMoreThanEightLightsGetsEight) {
     debug_.set("");
     setInteger(GL_MAX_LIGHTS, 16);
     LightStateCapsule capsule;
@@ -92,7 +92,7 @@ TEST_F(LightStateCapsuleFakeTest, aDriverWithMoreThanEightLightsGetsEight) {
     EXPECT_NE(err_.text().find("GL_LIGHT7 GL_QUADRATIC_ATTENUATION: 0.000000\n"), std::string::npos);
 }
 
-TEST_F(LightStateCapsuleFakeTest, withNoLightsOnlyTheFrameIsWritten) {
+TEST_F(LightStateCapsuleFakeTest, WithNoLightsOnlyTheFrameIsWritten) {
     debug_.set("");
     setInteger(GL_MAX_LIGHTS, 0);
     LightStateCapsule capsule;

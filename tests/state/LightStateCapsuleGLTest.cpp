@@ -38,7 +38,7 @@ protected:
     StderrCapture err_;
 };
 
-TEST_F(LightStateCapsuleGLTest, printsTenLinesPerLightWithTheLiveValues) {
+TEST_F(LightStateCapsuleGLTest, PrintsTenLinesPerLightWithTheLiveValues) {
     const GLfloat ambient[] = {0.1f, 0.2f, 0.3f, 0.4f};
     qv_glLightfv(GL_LIGHT5, GL_AMBIENT, ambient);
     qv_glLightf(GL_LIGHT5, GL_SPOT_EXPONENT, 7);
@@ -68,7 +68,7 @@ TEST_F(LightStateCapsuleGLTest, printsTenLinesPerLightWithTheLiveValues) {
     EXPECT_EQ(err_.text(), printed);
 }
 
-TEST_F(LightStateCapsuleGLTest, builtWithoutAContextItHandlesNoLight) {
+TEST_F(LightStateCapsuleGLTest, BuiltWithoutAContextItHandlesNoLight) {
     HeadlessContext::releaseCurrent();
     LightStateCapsule capsule;
     ASSERT_TRUE(context().makeCurrent());
@@ -83,7 +83,7 @@ TEST_F(LightStateCapsuleGLTest, builtWithoutAContextItHandlesNoLight) {
     EXPECT_EQ(err_.text(), kStarting + kFinished);
 }
 
-TEST_F(LightStateCapsuleGLTest, withoutTheSwitchNothingIsCapturedPrintedOrReset) {
+TEST_F(LightStateCapsuleGLTest, WithoutTheSwitchNothingIsCapturedPrintedOrReset) {
     LightStateCapsule capsule;
     qv_glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45);
     {
@@ -111,7 +111,7 @@ struct OneChange {
     const char* line;
 };
 
-TEST_F(LightStateCapsuleGLTest, oneChangeWritesOneLineStoredValueFirst) {
+TEST_F(LightStateCapsuleGLTest, OneChangeWritesOneLineStoredValueFirst) {
     const OneChange cases[] = {
         {"spot cut-off", [] { qv_glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45); },
          "GL_LIGHT2 GL_SPOT_CUTOFF Differs: Stored: 180.000000 vs Current State 45.000000\n"},
@@ -151,7 +151,7 @@ TEST_F(LightStateCapsuleGLTest, oneChangeWritesOneLineStoredValueFirst) {
     }
 }
 
-TEST_F(LightStateCapsuleGLTest, resetPutsBackLightsSetUnderAnotherModelview) {
+TEST_F(LightStateCapsuleGLTest, ResetPutsBackLightsSetUnderAnotherModelview) {
     // Set under a rotation and translation: GL keeps them in eye coordinates.
     qv_glMatrixMode(GL_MODELVIEW);
     qv_glTranslatef(1, 2, 3);
@@ -197,7 +197,7 @@ TEST_F(LightStateCapsuleGLTest, resetPutsBackLightsSetUnderAnotherModelview) {
                                kFinished);
 }
 
-TEST_F(LightStateCapsuleGLTest, getAndSetWriteTheirOwnErrorLines) {
+TEST_F(LightStateCapsuleGLTest, GetAndSetWriteTheirOwnErrorLines) {
     GLfloat values[4] = {-1, -1, -1, -1};
     LightStateCapsule::getGLFloatLightState(GL_LIGHT0, kNotAnEnum, values);
     EXPECT_EQ(values[0], -1) << "a rejected query leaves the storage";

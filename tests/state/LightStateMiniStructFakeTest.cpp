@@ -1,5 +1,5 @@
 // The light record's constructor seen from the driver: the one GL_MAX_LIGHTS
-// query, the cap at eight, the count a failed query leaves, and the entries
+// query, the count kept between none and eight, the count a failed query leaves, and the entries
 // it sets for the lights counted and for light 0.
 
 #include <gtest/gtest.h>
@@ -16,12 +16,12 @@ namespace {
 using qvGL::LightStateMiniStruct;
 using LightStateMiniStructFakeTest = FakeDriverTest;
 
-TEST_F(LightStateMiniStructFakeTest, countsTheDriversLightsUpToEight) {
+TEST_F(LightStateMiniStructFakeTest, CountsTheDriversLightsUpToEight) {
     struct Case {
         std::optional<GLint> maxLights;  // none: the query writes nothing, as without a context
         int expected;
     };
-    const Case cases[] = {{12, 8}, {9, 8}, {8, 8}, {3, 3}, {0, 0}, {-2, -2}, {std::nullopt, 0}};
+    const Case cases[] = {{12, 8}, {9, 8}, {8, 8}, {3, 3}, {0, 0}, {-2, 0}, {std::nullopt, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxLights ? std::to_string(*c.maxLights) : "no answer");
         reset();
@@ -33,7 +33,7 @@ TEST_F(LightStateMiniStructFakeTest, countsTheDriversLightsUpToEight) {
     }
 }
 
-TEST_F(LightStateMiniStructFakeTest, setsGLsDefaultsForTheLightsCountedAndLightZeroWhite) {
+TEST_F(LightStateMiniStructFakeTest, SetsGLsDefaultsForTheLightsCountedAndLightZeroWhite) {
     setInteger(GL_MAX_LIGHTS, 2);
     LightStateMiniStruct record;
     EXPECT_EQ(record.ambient[1][3], 1.0f);

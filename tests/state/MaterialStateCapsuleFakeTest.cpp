@@ -23,7 +23,7 @@ const std::vector<std::uint64_t> kParameters = {GL_AMBIENT, GL_DIFFUSE,  GL_SPEC
                                                 GL_EMISSION, GL_COLOR_INDEXES, GL_AMBIENT, GL_DIFFUSE,
                                                 GL_SPECULAR, GL_SHININESS, GL_EMISSION, GL_COLOR_INDEXES};
 
-TEST_F(MaterialStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallGL) {
+TEST_F(MaterialStateCapsuleFakeTest, WithoutTheSwitchOnlyTheStaticOperationsCallGL) {
     MaterialStateCapsule capsule;
     EXPECT_TRUE(calls().empty()) << "the constructor makes no call";
     capsule.captureMaterialState();
@@ -43,7 +43,7 @@ TEST_F(MaterialStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCall
     EXPECT_EQ(calls()[4].args, (std::vector<Argument>{int32(GL_FRONT), int32(GL_SHININESS), pointer(values)}));
 }
 
-TEST_F(MaterialStateCapsuleFakeTest, readsAndPutsBackBothFacesInGLsParameterOrder) {
+TEST_F(MaterialStateCapsuleFakeTest, ReadsAndPutsBackBothFacesInGLsParameterOrder) {
     debug_.set("");
     MaterialStateCapsule capsule;
     capsule.captureMaterialState();

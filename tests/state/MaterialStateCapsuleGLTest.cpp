@@ -27,7 +27,7 @@ protected:
     StderrCapture err_;
 };
 
-TEST_F(MaterialStateCapsuleGLTest, aFreshRecordPrintsGLsDefaultMaterial) {
+TEST_F(MaterialStateCapsuleGLTest, AFreshRecordPrintsGLsDefaultMaterial) {
     MaterialStateCapsule capsule;
     capsule.printCapturedMaterialState();
     EXPECT_EQ(err_.text(), "GL_FRONT Ambient Material: (0.200000 0.200000 0.200000 1.000000)\n"
@@ -44,7 +44,7 @@ TEST_F(MaterialStateCapsuleGLTest, aFreshRecordPrintsGLsDefaultMaterial) {
                            "GL_BACK Color Indexes (glMaterial): (0.000000 0.000000 0.000000)\n");
 }
 
-TEST_F(MaterialStateCapsuleGLTest, printCurrentReadsTheLiveMaterial) {
+TEST_F(MaterialStateCapsuleGLTest, PrintCurrentReadsTheLiveMaterial) {
     const GLfloat emission[] = {0.5f, 0.25f, 0, 1};
     qv_glMaterialfv(GL_BACK, GL_EMISSION, emission);
     qv_glMaterialf(GL_FRONT, GL_SHININESS, 12);
@@ -62,7 +62,7 @@ struct OneChange {
     const char* line;
 };
 
-TEST_F(MaterialStateCapsuleGLTest, oneChangeWritesOneLineWithoutAFrame) {
+TEST_F(MaterialStateCapsuleGLTest, OneChangeWritesOneLineWithoutAFrame) {
     const OneChange cases[] = {
         {"back diffuse",
          [] {
@@ -102,7 +102,7 @@ TEST_F(MaterialStateCapsuleGLTest, oneChangeWritesOneLineWithoutAFrame) {
     }
 }
 
-TEST_F(MaterialStateCapsuleGLTest, severalChangesComeInComparisonOrderFaceByFace) {
+TEST_F(MaterialStateCapsuleGLTest, SeveralChangesComeInComparisonOrderFaceByFace) {
     MaterialStateCapsule capsule;
     capsule.captureMaterialState();
     // Set in GL's reading order, written emission before shininess.
@@ -120,7 +120,7 @@ TEST_F(MaterialStateCapsuleGLTest, severalChangesComeInComparisonOrderFaceByFace
               "(1.000000 0.000000 0.000000 1.000000)\n");
 }
 
-TEST_F(MaterialStateCapsuleGLTest, resetPutsBackBothFaces) {
+TEST_F(MaterialStateCapsuleGLTest, ResetPutsBackBothFaces) {
     const GLfloat a[] = {0.1f, 0.2f, 0.3f, 0.4f};
     const GLfloat b[] = {0.5f, 0.6f, 0.7f, 0.8f};
     qv_glMaterialfv(GL_FRONT, GL_AMBIENT, a);
@@ -142,7 +142,7 @@ TEST_F(MaterialStateCapsuleGLTest, resetPutsBackBothFaces) {
     EXPECT_EQ(shininess, 3.0f);
 }
 
-TEST_F(MaterialStateCapsuleGLTest, getAndSetWriteTheirOwnErrorLines) {
+TEST_F(MaterialStateCapsuleGLTest, GetAndSetWriteTheirOwnErrorLines) {
     GLfloat values[4] = {};
     // GL reads one face at a time.
     MaterialStateCapsule::getGLFloatMaterialState(GL_FRONT_AND_BACK, GL_AMBIENT, values);
@@ -151,7 +151,7 @@ TEST_F(MaterialStateCapsuleGLTest, getAndSetWriteTheirOwnErrorLines) {
                            "GL Error After glMaterial : invalid enumerant\n");
 }
 
-TEST_F(MaterialStateCapsuleGLTest, withoutTheSwitchNothingHappens) {
+TEST_F(MaterialStateCapsuleGLTest, WithoutTheSwitchNothingHappens) {
     MaterialStateCapsule capsule;
     qv_glMaterialf(GL_FRONT, GL_SHININESS, 5);
     ScopedEnvironment off("TOLVEN_DEBUG", nullptr);

@@ -22,6 +22,7 @@ using qvGL::StateCapsule;
 using qvGL::test::linesOf;
 using StateCapsuleFakeTest = CapsuleFakeTest;
 
+#ifndef QVGL_TEST_CORE_PROFILE
 // Index of the first call of the named function, or -1.
 int firstCall(const char* name) {
     for (size_t i = 0; i < calls().size(); ++i) {
@@ -30,7 +31,7 @@ int firstCall(const char* name) {
     return -1;
 }
 
-TEST_F(StateCapsuleFakeTest, withoutTheSwitchNoOperationCallsGL) {
+TEST_F(StateCapsuleFakeTest, WithoutTheSwitchNoOperationCallsGL) {
     StateCapsule capsule;
     EXPECT_EQ(callCount("glGetIntegerv"), 2) << "the two light records read GL_MAX_LIGHTS";
     clearRecords();
@@ -43,7 +44,7 @@ TEST_F(StateCapsuleFakeTest, withoutTheSwitchNoOperationCallsGL) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateCapsuleFakeTest, aCaptureReadsTheMembersInOrderAndPushesOnlyAroundTheBasicState) {
+TEST_F(StateCapsuleFakeTest, ACaptureReadsTheMembersInOrderAndPushesOnlyAroundTheBasicState) {
     debug_.set("");
     StateCapsule capsule;
     clearRecords();
@@ -77,7 +78,7 @@ struct Removal {
     std::vector<const char*> neverMade;  // calls of the member operations after it
 };
 
-TEST_F(StateCapsuleFakeTest, removingTheSwitchStopsTheMemberOperationsThatFollow) {
+TEST_F(StateCapsuleFakeTest, RemovingTheSwitchStopsTheMemberOperationsThatFollow) {
     const Removal cases[] = {
         // The light reading was past its gate; the clip-plane capture is not.
         {"captureState", "glGetLightfv", {}, {"glGetClipPlane", "glGetMaterialfv", "glGetTexEnviv"}},
@@ -106,7 +107,7 @@ TEST_F(StateCapsuleFakeTest, removingTheSwitchStopsTheMemberOperationsThatFollow
     }
 }
 
-TEST_F(StateCapsuleFakeTest, aComparisonCutShortStillClosesTheOuterFrame) {
+TEST_F(StateCapsuleFakeTest, AComparisonCutShortStillClosesTheOuterFrame) {
     debug_.set("");
     StateCapsule capsule;
     ASSERT_TRUE(onCall("glGetClipPlane", [] { unsetenv("TOLVEN_DEBUG"); }));
@@ -124,6 +125,29 @@ TEST_F(StateCapsuleFakeTest, aComparisonCutShortStillClosesTheOuterFrame) {
                                                 "Finished Standard OpenGL1.1 glGetClipPlane() Comparisons.\n",
                                                 "Finished Complete GL State Comparison.\n", "\n"}));
 }
+
+#else
+// On a core profile the operations ask the profile and nothing else: the
+// version string, then GL_CONTEXT_PROFILE_MASK.
+TEST_F(StateCapsuleFakeTest, OnACoreProfileOnlyTheProfileIsAsked) {
+    debug_.set("");
+    StateCapsule capsule;
+    EXPECT_EQ(callCount("glGetIntegerv"), 2) << "the two light records ask only the profile";
+    EXPECT_EQ(callCount("glGetError"), 0);
+    EXPECT_EQ(capsule.lightState.stored.numberOfLights, 0);
+    const std::vector<void (StateCapsule::*)()> operations = {
+        &StateCapsule::captureState, &StateCapsule::compareToState, &StateCapsule::printCapturedState,
+        &StateCapsule::printCurrentState, &StateCapsule::resetState};
+    for (auto operation : operations) {
+        clearRecords();
+        err_.clear();
+        (capsule.*operation)();
+        EXPECT_EQ(callNames(), (std::vector<std::string>{"glGetString", "glGetIntegerv"}));
+        EXPECT_EQ(argumentOfEach("glGetIntegerv", 0), (std::vector<std::uint64_t>{GL_CONTEXT_PROFILE_MASK}));
+        EXPECT_EQ(linesOf(err_.text()).size(), 1u);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace fakegl

@@ -8,7 +8,9 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/StateCapsule.h>
+#include <qvGL/state/StateUtility.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,7 @@ protected:
     StderrCapture err_;
 };
 
-TEST_F(StateCapsuleGLTest, aComparisonRightAfterACaptureWritesOnlyTheFrames) {
+TEST_F(StateCapsuleGLTest, AComparisonRightAfterACaptureWritesOnlyTheFrames) {
     ASSERT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
     StateCapsule capsule;
     capsule.captureState();
@@ -69,7 +71,7 @@ void changeOneValueOfEachMember() {
     qv_glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
 }
 
-TEST_F(StateCapsuleGLTest, aChangeInEachMemberShowsInItsOwnFrame) {
+TEST_F(StateCapsuleGLTest, AChangeInEachMemberShowsInItsOwnFrame) {
     StateCapsule capsule;
     capsule.captureState();
     changeOneValueOfEachMember();
@@ -85,7 +87,7 @@ TEST_F(StateCapsuleGLTest, aChangeInEachMemberShowsInItsOwnFrame) {
                          "State (0.250000 0.500000 0.750000 1.000000)\n"));
 }
 
-TEST_F(StateCapsuleGLTest, aResetPutsEveryMemberBack) {
+TEST_F(StateCapsuleGLTest, AResetPutsEveryMemberBack) {
     StateCapsule capsule;
     capsule.captureState();
     changeOneValueOfEachMember();
@@ -100,7 +102,7 @@ TEST_F(StateCapsuleGLTest, aResetPutsEveryMemberBack) {
     EXPECT_EQ(err_.text(), comparison("", "", "", "", ""));
 }
 
-TEST_F(StateCapsuleGLTest, printingGoesInMemberOrder) {
+TEST_F(StateCapsuleGLTest, PrintingGoesInMemberOrder) {
     StateCapsule capsule;
     capsule.printCapturedState();
     const std::string fresh = err_.text();
@@ -134,7 +136,7 @@ TEST_F(StateCapsuleGLTest, printingGoesInMemberOrder) {
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
 }
 
-TEST_F(StateCapsuleGLTest, withoutTheSwitchNothingIsCaptured) {
+TEST_F(StateCapsuleGLTest, WithoutTheSwitchNothingIsCaptured) {
     StateCapsule capsule;
     qv_glLineWidth(3);
     {
@@ -150,6 +152,89 @@ TEST_F(StateCapsuleGLTest, withoutTheSwitchNothingIsCaptured) {
     GLfloat width = 0;
     qv_glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 3.0f);
+}
+
+// A core profile has no fixed-function state: every operation of the
+// capsules and the matrix printers refuses with one line naming itself, and
+// leaves no GL error and no changed state.
+class StateCapsuleCoreProfileGLTest : public StateCapsuleGLTest {
+protected:
+    ContextOptions contextOptions() const override {
+        ContextOptions options = defaultContextOptions();
+        options.majorVersion = 3;
+        options.minorVersion = 2;
+        options.coreProfile = true;
+        return options;
+    }
+};
+
+TEST_F(StateCapsuleCoreProfileGLTest, EveryOperationRefusesWithOneLine) {
+    StateCapsule capsule;  // constructing asks no light count
+    EXPECT_EQ(err_.text(), "");
+    EXPECT_EQ(capsule.lightState.stored.numberOfLights, 0);
+    BasicStateCapsule& basic = capsule.basicState;
+    LightStateCapsule& light = capsule.lightState;
+    ClipPlaneStateCapsule& clip = capsule.clipPlaneState;
+    MaterialStateCapsule& material = capsule.materialState;
+    TextureStateCapsule& texture = capsule.textureState;
+    struct Case {
+        const char* operation;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"qvGL::StateCapsule::captureState()", [&] { capsule.captureState(); }},
+        {"qvGL::StateCapsule::compareToState()", [&] { capsule.compareToState(); }},
+        {"qvGL::StateCapsule::printCapturedState()", [&] { capsule.printCapturedState(); }},
+        {"qvGL::StateCapsule::printCurrentState()", [&] { capsule.printCurrentState(); }},
+        {"qvGL::StateCapsule::resetState()", [&] { capsule.resetState(); }},
+        {"qvGL::BasicStateCapsule::captureBasicState()", [&] { basic.captureBasicState(); }},
+        {"qvGL::BasicStateCapsule::compareToBasicState()", [&] { basic.compareToBasicState(); }},
+        {"qvGL::BasicStateCapsule::printCapturedBasicState()", [&] { basic.printCapturedBasicState(); }},
+        {"qvGL::BasicStateCapsule::printCurrentBasicState()", [&] { basic.printCurrentBasicState(); }},
+        {"qvGL::BasicStateCapsule::resetBasicState()", [&] { basic.resetBasicState(); }},
+        {"qvGL::LightStateCapsule::captureLightState()", [&] { light.captureLightState(); }},
+        {"qvGL::LightStateCapsule::compareToLightState()", [&] { light.compareToLightState(); }},
+        {"qvGL::LightStateCapsule::printCapturedLightState()", [&] { light.printCapturedLightState(); }},
+        {"qvGL::LightStateCapsule::printCurrentLightState()", [&] { light.printCurrentLightState(); }},
+        {"qvGL::LightStateCapsule::resetLightState()", [&] { light.resetLightState(); }},
+        {"qvGL::ClipPlaneStateCapsule::captureClipPlaneState()", [&] { clip.captureClipPlaneState(); }},
+        {"qvGL::ClipPlaneStateCapsule::compareToClipPlaneState()", [&] { clip.compareToClipPlaneState(); }},
+        {"qvGL::ClipPlaneStateCapsule::printCapturedClipPlaneState()", [&] { clip.printCapturedClipPlaneState(); }},
+        {"qvGL::ClipPlaneStateCapsule::printCurrentClipPlaneState()", [&] { clip.printCurrentClipPlaneState(); }},
+        {"qvGL::ClipPlaneStateCapsule::resetClipPlaneState()", [&] { clip.resetClipPlaneState(); }},
+        {"qvGL::MaterialStateCapsule::captureMaterialState()", [&] { material.captureMaterialState(); }},
+        {"qvGL::MaterialStateCapsule::compareToMaterialState()", [&] { material.compareToMaterialState(); }},
+        {"qvGL::MaterialStateCapsule::printCapturedMaterialState()", [&] { material.printCapturedMaterialState(); }},
+        {"qvGL::MaterialStateCapsule::printCurrentMaterialState()", [&] { material.printCurrentMaterialState(); }},
+        {"qvGL::MaterialStateCapsule::resetMaterialState()", [&] { material.resetMaterialState(); }},
+        {"qvGL::TextureStateCapsule::captureTextureState()", [&] { texture.captureTextureState(); }},
+        {"qvGL::TextureStateCapsule::compareToTextureState()", [&] { texture.compareToTextureState(); }},
+        {"qvGL::TextureStateCapsule::printCapturedTextureState()", [&] { texture.printCapturedTextureState(); }},
+        {"qvGL::TextureStateCapsule::printCurrentTextureState()", [&] { texture.printCurrentTextureState(); }},
+        {"qvGL::TextureStateCapsule::resetTextureState()", [&] { texture.resetTextureState(); }},
+        {"qvGL::StateUtility::printGLModelviewMatrix()", [] { StateUtility::printGLModelviewMatrix(); }},
+        {"qvGL::StateUtility::printGLProjectionMatrix()", [] { StateUtility::printGLProjectionMatrix(); }},
+        {"qvGL::StateUtility::printGLTextureMatrix()", [] { StateUtility::printGLTextureMatrix(2); }},
+    };
+    qv_glViewport(1, 2, 30, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        err_.clear();
+        c.call();
+        EXPECT_EQ(err_.text(), std::string(c.operation) +
+                                   ": the current context is a core profile, which has no fixed-function state; "
+                                   "nothing is read or changed\n");
+        EXPECT_EQ(qv_glGetError(), GLenum(GL_NO_ERROR));
+        GLint viewport[4] = {};
+        qv_glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{1, 2, 30, 40}));
+    }
+    // Without the switch the switched operations stay silent.
+    debug_.set(nullptr);
+    err_.clear();
+    capsule.compareToState();
+    StateUtility::printGLProjectionMatrix();
+    EXPECT_EQ(err_.text(), "");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What only the fake driver shows of the state utility: the exact calls of
 // each bracket with their arguments to the bit (null storage included), the
-// text for an error code GLU does not know, and printers that make no call
+// text for an error code without one, and printers that make no call
 // at all while TOLVEN_DEBUG is absent.
 
 #include <gtest/gtest.h>
@@ -8,30 +8,23 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/StateUtility.h>
-
-#include <dlfcn.h>
-
-#include <GL/glu.h>
+#include <qvGL/state/detail/ErrorBracket.h>
+#include <qvGL/state/detail/GLErrorTexts.h>
 
 #include <string>
 #include <vector>
 
 #include "../support/ScopedEnvironment.h"
 #include "../support/StderrCapture.h"
+#include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
-// Stands in for GLU's gluErrorString in this program (the library's objects
-// are linked into it): one code gets a text longer than the error buffer,
-// the others GLU's own.
+// One code gets a text longer than the error buffer, the others the library's own.
 constexpr GLenum kLongTextCode = 0x9998;
-extern "C" const GLubyte* gluErrorString(GLenum error) {
+const char* textWithOneLongOne(unsigned int error) {
     static const std::string longText = std::string(1500, 'x');
-    if (error == kLongTextCode) return reinterpret_cast<const GLubyte*>(longText.c_str());
-    using Function = const GLubyte* (*)(GLenum);
-    // This definition satisfies the link, so GLU is loaded here by hand.
-    static void* library = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
-    static const auto glu = reinterpret_cast<Function>(library ? dlsym(library, "gluErrorString") : nullptr);
-    return glu ? glu(error) : nullptr;
+    if (error == kLongTextCode) return longText.c_str();
+    return qvGL::detail::glErrorText(error);
 }
 
 namespace fakegl {
@@ -41,7 +34,7 @@ using qvGL::StateUtility;
 using qvGL::test::ScopedEnvironment;
 using qvGL::test::StderrCapture;
 
-std::vector<Argument> argsOf(size_t index) { return calls().at(index).args; }
+std::vector<Argument> argsOf(size_t index) { return capsuleCalls().at(index).args; }
 
 class StateUtilityFakeTest : public ResolvedDriverTest {
 protected:
@@ -51,13 +44,18 @@ protected:
         ResolvedDriverTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(qvGL::extensionExists(qvGL::kMultitexture));
+        qvGL::detail::errorTextLookup = textWithOneLongOne;
         clearRecords();
+    }
+    void TearDown() override {
+        qvGL::detail::errorTextLookup = qvGL::detail::glErrorText;
+        ResolvedDriverTest::TearDown();
     }
     ScopedEnvironment debug_{"TOLVEN_DEBUG", nullptr};
     StderrCapture err_;
 };
 
-TEST_F(StateUtilityFakeTest, gettersForwardTheStoragePointerBetweenTwoProbes) {
+TEST_F(StateUtilityFakeTest, GettersForwardTheStoragePointerBetweenTwoProbes) {
     GLint i = 0;
     GLboolean b = 0;
     GLfloat f = 0;
@@ -80,7 +78,7 @@ TEST_F(StateUtilityFakeTest, gettersForwardTheStoragePointerBetweenTwoProbes) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateUtilityFakeTest, stateEnableDisableChoosesByZero) {
+TEST_F(StateUtilityFakeTest, StateEnableDisableChoosesByZero) {
     StateUtility::stateEnableDisable(GL_FOG, 2);
     StateUtility::stateEnableDisable(GL_FOG, 0);
     EXPECT_EQ(callNames(), (std::vector<std::string>{"glGetError", "glEnable", "glGetError", "glGetError",
@@ -89,7 +87,7 @@ TEST_F(StateUtilityFakeTest, stateEnableDisableChoosesByZero) {
     EXPECT_EQ(argsOf(4), (std::vector<Argument>{int32(GL_FOG)}));
 }
 
-TEST_F(StateUtilityFakeTest, loadMatrixMakesItsFourCallsInOneBracket) {
+TEST_F(StateUtilityFakeTest, LoadMatrixMakesItsFourCallsInOneBracket) {
     float m[16] = {};
     StateUtility::loadMatrix(GL_TEXTURE, m, GL_PROJECTION);
     StateUtility::loadMatrix(GL_MODELVIEW, nullptr, GL_MODELVIEW);
@@ -103,7 +101,7 @@ TEST_F(StateUtilityFakeTest, loadMatrixMakesItsFourCallsInOneBracket) {
     EXPECT_EQ(argsOf(9), (std::vector<Argument>{pointer(nullptr)}));
 }
 
-TEST_F(StateUtilityFakeTest, eachProbeReadsOneErrorAndTheCallIsMadeAllTheSame) {
+TEST_F(StateUtilityFakeTest, EachProbeReadsOneErrorAndTheCallIsMadeAllTheSame) {
     setError(GL_OUT_OF_MEMORY);
     onCall("glGetIntegerv", [] { setError(GL_STACK_OVERFLOW); });
     GLint value = 0;
@@ -112,21 +110,21 @@ TEST_F(StateUtilityFakeTest, eachProbeReadsOneErrorAndTheCallIsMadeAllTheSame) {
     EXPECT_EQ(err_.text(), "GL Error before glGet: out of memory\nGL Error After glGet: stack overflow\n");
 }
 
-TEST_F(StateUtilityFakeTest, aCodeWithoutTextGetsTheFixedTextInBothLines) {
+TEST_F(StateUtilityFakeTest, ACodeWithoutTextGetsTheFixedTextInBothLines) {
     ASSERT_TRUE(setResult("glGetError", 0x9999));  // every probe finds it
     StateUtility::stateEnableDisable(GL_FOG, 1);
     EXPECT_EQ(err_.text(), "GL Error before glEnable: unknown GL error.  (called Enable on 2912)\n"
                            "GL Error After glEnable: unknown GL error. (called Enable on 2912)\n");
 }
 
-TEST_F(StateUtilityFakeTest, aLongErrorTextIsCutToTheBuffer) {
+TEST_F(StateUtilityFakeTest, ALongErrorTextIsCutToTheBuffer) {
     setError(kLongTextCode);
     GLint value = 0;
     StateUtility::getGLIntStateVariable(GL_LINE_WIDTH, &value);
     EXPECT_EQ(err_.text(), "GL Error before glGet: " + std::string(1023, 'x') + "\n");
 }
 
-TEST_F(StateUtilityFakeTest, printersMakeNoCallWithoutTheSwitch) {
+TEST_F(StateUtilityFakeTest, PrintersMakeNoCallWithoutTheSwitch) {
     StateUtility::printGLModelviewMatrix();
     StateUtility::printGLProjectionMatrix();
     StateUtility::printGLTextureMatrix(2);
@@ -134,11 +132,11 @@ TEST_F(StateUtilityFakeTest, printersMakeNoCallWithoutTheSwitch) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateUtilityFakeTest, printGLTextureMatrixSelectsTheUnitInsideATextureAttributePush) {
+TEST_F(StateUtilityFakeTest, PrintGLTextureMatrixSelectsTheUnitInsideATextureAttributePush) {
     debug_.set("");
     StateUtility::printGLTextureMatrix(3);
     StateUtility::printGLTextureMatrix(7);
-    EXPECT_EQ(callNames(), (std::vector<std::string>{"glPushAttrib", "glActiveTexture", "glGetError", "glGetFloatv",
+    EXPECT_EQ(capsuleCallNames(), (std::vector<std::string>{"glPushAttrib", "glActiveTexture", "glGetError", "glGetFloatv",
                                                      "glGetError", "glPopAttrib", "glPushAttrib", "glActiveTexture",
                                                      "glGetError", "glGetFloatv", "glGetError", "glPopAttrib"}));
     EXPECT_EQ(argsOf(0), (std::vector<Argument>{int32(0x40000)}));
@@ -147,7 +145,7 @@ TEST_F(StateUtilityFakeTest, printGLTextureMatrixSelectsTheUnitInsideATextureAtt
     EXPECT_EQ(argsOf(7), (std::vector<Argument>{int32(GL_TEXTURE0)}));
 }
 
-TEST_F(StateUtilityFakeTest, settingAndRemovingTheSwitchCountsAtTheNextCall) {
+TEST_F(StateUtilityFakeTest, SettingAndRemovingTheSwitchCountsAtTheNextCall) {
     StateUtility::printGLProjectionMatrix();
     EXPECT_EQ(callCount("glGetFloatv"), 0);
     debug_.set("1");

@@ -29,7 +29,7 @@ const std::string kIdentityText =
     " 0.000000 0.000000 1.000000 0.000000\n"
     " 0.000000 0.000000 0.000000 1.000000\n\n";
 
-TEST_F(StateUtilityGLTest, anEarlierErrorIsReportedByTheNextBeforeLineOnly) {
+TEST_F(StateUtilityGLTest, AnEarlierErrorIsReportedByTheNextBeforeLineOnly) {
     qv_glEnable(kNotACap);
     GLfloat width = 0;
     StateUtility::getGLFloatStateVariable(GL_LINE_WIDTH, &width);
@@ -37,7 +37,7 @@ TEST_F(StateUtilityGLTest, anEarlierErrorIsReportedByTheNextBeforeLineOnly) {
     EXPECT_EQ(width, 1.0f) << "the query is made whatever the first probe found";
 }
 
-TEST_F(StateUtilityGLTest, aRejectedQueryWritesTheAfterLineAndLeavesTheStorage) {
+TEST_F(StateUtilityGLTest, ARejectedQueryWritesTheAfterLineAndLeavesTheStorage) {
     GLint values[2] = {-7, -7};
     StateUtility::getGLIntStateVariable(kNotACap, values);
     GLboolean flag = 9;
@@ -53,7 +53,7 @@ TEST_F(StateUtilityGLTest, aRejectedQueryWritesTheAfterLineAndLeavesTheStorage) 
     EXPECT_EQ(number, -7);
 }
 
-TEST_F(StateUtilityGLTest, gettersFillEveryValueOfTheirState) {
+TEST_F(StateUtilityGLTest, GettersFillEveryValueOfTheirState) {
     qv_glViewport(1, 2, 30, 40);
     GLint viewport[4] = {};
     StateUtility::getGLIntStateVariable(GL_VIEWPORT, viewport);
@@ -73,7 +73,7 @@ TEST_F(StateUtilityGLTest, gettersFillEveryValueOfTheirState) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateUtilityGLTest, stateEnableDisableSetsTheFlagSilently) {
+TEST_F(StateUtilityGLTest, StateEnableDisableSetsTheFlagSilently) {
     StateUtility::stateEnableDisable(GL_BLEND, 1);
     EXPECT_TRUE(qv_glIsEnabled(GL_BLEND));
     StateUtility::stateEnableDisable(GL_BLEND, 0);
@@ -83,7 +83,7 @@ TEST_F(StateUtilityGLTest, stateEnableDisableSetsTheFlagSilently) {
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateUtilityGLTest, stateEnableDisableLinesNameGlEnableAndTheCapInDecimal) {
+TEST_F(StateUtilityGLTest, StateEnableDisableLinesNameGlEnableAndTheCapInDecimal) {
     StateUtility::stateEnableDisable(kNotACap, 0);
     EXPECT_EQ(err_.text(), "GL Error After glEnable: invalid enumerant. (called Enable on 65535)\n");
     err_.clear();
@@ -92,7 +92,7 @@ TEST_F(StateUtilityGLTest, stateEnableDisableLinesNameGlEnableAndTheCapInDecimal
     EXPECT_EQ(err_.text(), "GL Error before glEnable: invalid enumerant.  (called Enable on 3042)\n");
 }
 
-TEST_F(StateUtilityGLTest, loadMatrixSetsTheMatrixOfModeAndLeavesRestoreModeCurrent) {
+TEST_F(StateUtilityGLTest, LoadMatrixSetsTheMatrixOfModeAndLeavesRestoreModeCurrent) {
     float m[16];
     for (int i = 0; i < 16; ++i) m[i] = float(i + 1) * 0.5f;
     qv_glMatrixMode(GL_TEXTURE);
@@ -108,7 +108,7 @@ TEST_F(StateUtilityGLTest, loadMatrixSetsTheMatrixOfModeAndLeavesRestoreModeCurr
     EXPECT_EQ(err_.text(), "");
 }
 
-TEST_F(StateUtilityGLTest, loadMatrixLines) {
+TEST_F(StateUtilityGLTest, LoadMatrixLines) {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     qv_glEnable(kNotACap);
     StateUtility::loadMatrix(GL_PROJECTION, m, GL_MODELVIEW);
@@ -119,13 +119,13 @@ TEST_F(StateUtilityGLTest, loadMatrixLines) {
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW) << "a rejected restore mode leaves the mode";
 }
 
-TEST_F(StateUtilityGLTest, loadMatrixWithANullMatrixLeavesItToGL) {
+TEST_F(StateUtilityGLTest, LoadMatrixWithANullMatrixLeavesItToGL) {
     StateUtility::loadMatrix(GL_MODELVIEW, nullptr, GL_MODELVIEW);
     qv_glGetError();  // whatever GL made of it
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
 }
 
-TEST_F(StateUtilityGLTest, printersWriteTheMatrixRowByRow) {
+TEST_F(StateUtilityGLTest, PrintersWriteTheMatrixRowByRow) {
     // Column-major: element 4c + r is row r, column c, so rows show the translation last.
     qv_glMatrixMode(GL_MODELVIEW);
     qv_glTranslatef(2, 3, 4);
@@ -140,7 +140,7 @@ TEST_F(StateUtilityGLTest, printersWriteTheMatrixRowByRow) {
                            "Projection Matrix:\n" + kIdentityText);
 }
 
-TEST_F(StateUtilityGLTest, printGLTextureMatrixPrintsTheUnitAskedForAndKeepsTheActiveUnit) {
+TEST_F(StateUtilityGLTest, PrintGLTextureMatrixPrintsTheUnitAskedForAndKeepsTheActiveUnit) {
     for (int unit = 1; unit <= 3; ++unit) {
         qv_glActiveTexture(GL_TEXTURE0 + unit);
         qv_glMatrixMode(GL_TEXTURE);
@@ -168,7 +168,7 @@ TEST_F(StateUtilityGLTest, printGLTextureMatrixPrintsTheUnitAskedForAndKeepsTheA
     }
 }
 
-TEST_F(StateUtilityGLTest, theSwitchIsReadAtEveryCall) {
+TEST_F(StateUtilityGLTest, TheSwitchIsReadAtEveryCall) {
     debug_.set(nullptr);
     StateUtility::printGLModelviewMatrix();
     StateUtility::printGLProjectionMatrix();

@@ -59,7 +59,7 @@ Values unitSwitches(bool multitexture, int passes) {
     return units;
 }
 
-TEST_F(TextureStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallGL) {
+TEST_F(TextureStateCapsuleFakeTest, WithoutTheSwitchOnlyTheStaticOperationsCallGL) {
     TextureStateCapsule capsule;
     EXPECT_TRUE(calls().empty()) << "the constructor makes no call";
     capsule.captureTextureState();
@@ -82,7 +82,7 @@ TEST_F(TextureStateCapsuleFakeTest, withoutTheSwitchOnlyTheStaticOperationsCallG
               (std::vector<Argument>{int32(GL_TEXTURE_1D), int32(GL_TEXTURE_WRAP_T), pointer(i)}));
 }
 
-TEST_F(TextureStateCapsuleFakeTest, aReadingGoesByCoordinateThenUnitAndTakesTheTargetFromTheLiveEnable) {
+TEST_F(TextureStateCapsuleFakeTest, AReadingGoesByCoordinateThenUnitAndTakesTheTargetFromTheLiveEnable) {
     debug_.set("");
     TextureStateCapsule capsule;
     capsule.captureTextureState();
@@ -112,7 +112,42 @@ TEST_F(TextureStateCapsuleFakeTest, aReadingGoesByCoordinateThenUnitAndTakesTheT
     }
 }
 
-TEST_F(TextureStateCapsuleFakeTest, aComparisonReadsInsideAnAttributePushAndSwitchesUnitsAsItCompares) {
+// A driver's unit count bounds every walk: units it lacks are neither
+// selected nor read, and the record keeps their entries.
+TEST_F(TextureStateCapsuleFakeTest, OnlyTheUnitsTheDriverHasAreVisited) {
+    if (!kMultitexture) GTEST_SKIP() << "without multitexturing no unit is selected at all";
+    struct Case {
+        GLint driverUnits;
+        Values selected;  // by one walk
+    };
+    const Case cases[] = {
+        {1, {GL_TEXTURE0}},
+        {2, {GL_TEXTURE1, GL_TEXTURE0}},
+        {0, {GL_TEXTURE0}},
+        {-3, {GL_TEXTURE0}},
+        {32, {GL_TEXTURE1, GL_TEXTURE2, GL_TEXTURE3, GL_TEXTURE0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driverUnits);
+        setInteger(GL_MAX_TEXTURE_UNITS, c.driverUnits);
+        debug_.set("");
+        TextureStateCapsule capsule;
+        capsule.stored.magFilter[3] = 77;
+        capsule.resetTextureState();
+        capsule.captureTextureState();
+        Values expected;
+        for (int walk = 0; walk < 2 * 5; ++walk) expected.insert(expected.end(), c.selected.begin(), c.selected.end());
+        EXPECT_EQ(argumentOfEach("glActiveTexture", 0), expected);
+        EXPECT_EQ(argumentOfEach("glGetTexGeniv", 0).size(), 4 * c.selected.size());
+        if (c.selected.size() < 4) {
+            EXPECT_EQ(capsule.stored.magFilter[3], 77) << "unit 3 is not read";
+        }
+        EXPECT_EQ(err_.text(), "");
+        clearRecords();
+    }
+}
+
+TEST_F(TextureStateCapsuleFakeTest, AComparisonReadsInsideAnAttributePushAndSwitchesUnitsAsItCompares) {
     debug_.set("");
     TextureStateCapsule capsule;
     capsule.compareToTextureState();
@@ -131,7 +166,7 @@ TEST_F(TextureStateCapsuleFakeTest, aComparisonReadsInsideAnAttributePushAndSwit
 // before the border colour. The generation entries of units 1 to 3 count
 // only with the capability; the parameters of all four units always. The
 // fake answers no query, so the current record stays zero.
-TEST_F(TextureStateCapsuleFakeTest, aComparisonWritesItsLinesInItsOwnOrder) {
+TEST_F(TextureStateCapsuleFakeTest, AComparisonWritesItsLinesInItsOwnOrder) {
     debug_.set("");
     TextureStateCapsule capsule;
     TextureStateMiniStruct& s = capsule.stored;
@@ -164,7 +199,7 @@ TEST_F(TextureStateCapsuleFakeTest, aComparisonWritesItsLinesInItsOwnOrder) {
     EXPECT_EQ(err_.text(), expected);
 }
 
-TEST_F(TextureStateCapsuleFakeTest, aResetSetsEverythingButResidencyInReadingOrder) {
+TEST_F(TextureStateCapsuleFakeTest, AResetSetsEverythingButResidencyInReadingOrder) {
     debug_.set("");
     TextureStateCapsule capsule;
     capsule.resetTextureState();

@@ -64,7 +64,7 @@ protected:
     std::vector<GLuint> textures_;
 };
 
-TEST_F(TextureStateCapsuleGLTest, printsItsSeventyEightLines) {
+TEST_F(TextureStateCapsuleGLTest, PrintsItsSeventyEightLines) {
     TextureStateCapsule capsule;
     capsule.captureTextureState();
     capsule.printCapturedTextureState();
@@ -100,7 +100,7 @@ TEST_F(TextureStateCapsuleGLTest, printsItsSeventyEightLines) {
     EXPECT_EQ(err_.text(), text);
 }
 
-TEST_F(TextureStateCapsuleGLTest, eachCoordinateKeepsItsOwnGenerationMode) {
+TEST_F(TextureStateCapsuleGLTest, EachCoordinateKeepsItsOwnGenerationMode) {
     qv_glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     qv_glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
     qv_glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
@@ -121,7 +121,7 @@ struct OneChange {
     const char* line;
 };
 
-TEST_F(TextureStateCapsuleGLTest, oneChangeWritesOneLineStoredValueFirst) {
+TEST_F(TextureStateCapsuleGLTest, OneChangeWritesOneLineStoredValueFirst) {
     // Units without a texture of their own would share the default one.
     for (int n = unitsRead() - 1; n >= 0; --n) {
         activate(n);
@@ -192,7 +192,7 @@ TEST_F(TextureStateCapsuleGLTest, oneChangeWritesOneLineStoredValueFirst) {
 // Values of unit n, coordinate c that differ from GL's initial ones and from each other.
 GLfloat planeValue(int n, int c, int k) { return GLfloat(1 + n * 16 + c * 4 + k) / 8; }
 
-TEST_F(TextureStateCapsuleGLTest, resetPutsBackEveryUnitRead) {
+TEST_F(TextureStateCapsuleGLTest, ResetPutsBackEveryUnitRead) {
     const GLenum coordinates[] = {GL_S, GL_T, GL_R, GL_Q};
     for (int n = 0; n < unitsRead(); ++n) {
         activate(n);
@@ -253,7 +253,7 @@ TEST_F(TextureStateCapsuleGLTest, resetPutsBackEveryUnitRead) {
     EXPECT_EQ(wrapT, GL_MIRRORED_REPEAT);
 }
 
-TEST_F(TextureStateCapsuleGLTest, aUnitWithTheOneDimensionalTargetEnabledReadsAndResetsThatTarget) {
+TEST_F(TextureStateCapsuleGLTest, AUnitWithTheOneDimensionalTargetEnabledReadsAndResetsThatTarget) {
     for (int n = 0; n < unitsRead(); n += 2) {
         SCOPED_TRACE("unit " + std::to_string(n));
         activate(n);
@@ -294,7 +294,7 @@ TEST_F(TextureStateCapsuleGLTest, aUnitWithTheOneDimensionalTargetEnabledReadsAn
     }
 }
 
-TEST_F(TextureStateCapsuleGLTest, comparingKeepsTheActiveUnitAndTheOthersLeaveUnitZero) {
+TEST_F(TextureStateCapsuleGLTest, ComparingKeepsTheActiveUnitAndTheOthersLeaveUnitZero) {
     if (!multitexture()) GTEST_SKIP() << "one unit only";
     TextureStateCapsule capsule;
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
@@ -311,7 +311,7 @@ TEST_F(TextureStateCapsuleGLTest, comparingKeepsTheActiveUnitAndTheOthersLeaveUn
     }
 }
 
-TEST_F(TextureStateCapsuleGLTest, withoutTheCapabilityOnlyTheActiveUnitIsReadAsUnitZero) {
+TEST_F(TextureStateCapsuleGLTest, WithoutTheCapabilityOnlyTheActiveUnitIsReadAsUnitZero) {
     if (multitexture()) GTEST_SKIP() << "runs on the context without the multitexture capability";
     // Mesa keeps the unit switch working; the capsule does not use it.
     qv_glActiveTexture(GL_TEXTURE1);
@@ -331,7 +331,7 @@ TEST_F(TextureStateCapsuleGLTest, withoutTheCapabilityOnlyTheActiveUnitIsReadAsU
     qv_glActiveTexture(GL_TEXTURE0);
 }
 
-TEST_F(TextureStateCapsuleGLTest, getAndSetWriteTheirOwnErrorLines) {
+TEST_F(TextureStateCapsuleGLTest, GetAndSetWriteTheirOwnErrorLines) {
     GLfloat f[4] = {};
     GLint i[4] = {};
     using C = TextureStateCapsule;
@@ -361,7 +361,7 @@ TEST_F(TextureStateCapsuleGLTest, getAndSetWriteTheirOwnErrorLines) {
     }
 }
 
-TEST_F(TextureStateCapsuleGLTest, withoutTheSwitchNothingHappens) {
+TEST_F(TextureStateCapsuleGLTest, WithoutTheSwitchNothingHappens) {
     TextureStateCapsule capsule;
     qv_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
     activate(2);
