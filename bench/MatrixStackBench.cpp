@@ -1,12 +1,15 @@
 // A push and its pop through the deep stack, below the driver's depth (where
-// it adds a mode query and a current-context check to glPushMatrix) and above
-// it (a matrix saved and loaded back), against plain glPushMatrix/glPopMatrix,
-// on llvmpipe's modelview stack of an EGL context.
+// it adds the mode query and the driver's depth query to glPushMatrix) and
+// above it (a matrix saved and loaded back), against plain
+// glPushMatrix/glPopMatrix, on llvmpipe's modelview stack of an EGL context.
 //
-// The current-context check is what dominates below the threshold: glvnd
-// makes each binding's query a getpid() system call. So the reference is the
-// cheapest correct check: plain push and pop, each after one query of the
-// home binding (eglGetCurrentContext) and the mode query. The table after the
+// glvnd makes each binding's current-context query a getpid() system call,
+// while glGetIntegerv makes none; so below the driver's depth the deep stack
+// asks no binding, and the floor is the plain push and pop themselves (goal:
+// at most 4x). Past the driver's depth a call must know the context; there
+// the reference is a plain push and pop each after one query of the home
+// binding and the mode query, which is what every call cost when each one
+// asked for the context (goal: no slower than that). The table after the
 // runs gives the ratios of one run.
 
 #include <benchmark/benchmark.h>
@@ -19,8 +22,6 @@
 #include <qvGL/gl/detail/MatrixStack.h>
 #include <qvGL/gl/detail/platform.h>
 #include <qvGL/gl/entry_points.h>
-
-#include <qvGL/gl/detail/platform.h>
 
 #include <qvGL/headless/HeadlessContext.h>
 
@@ -47,8 +48,8 @@ void BM_Plain_glPushPopMatrix(benchmark::State& state) {
     }
 }
 
-// What any correct deep push and pop must do below the threshold.
-void BM_Floor_CheckedPushPopMatrix(benchmark::State& state) {
+// Every call asking for the context, as each did before it read the driver's depth.
+void BM_Reference_ContextCheckedPushPopMatrix(benchmark::State& state) {
     if (!ready(state)) return;
     GLint mode = 0;
     for (auto _ : state) {
@@ -72,7 +73,7 @@ void BM_Deep_BelowThreshold(benchmark::State& state) {
 void BM_Deep_AboveThreshold(benchmark::State& state) {
     if (!ready(state)) return;
     qvGLPushMatrix();  // fixes the limits on the first call
-    const int threshold = qvGL::MatrixStack::instance().threshold(GL_MODELVIEW);
+    const int threshold = qvGL::detail::MatrixStack::instance().threshold(GL_MODELVIEW);
     for (int depth = 2; depth <= threshold; ++depth) qvGLPushMatrix();
     for (auto _ : state) {
         qvGLPushMatrix();
@@ -101,17 +102,20 @@ void BM_Query_homeContextCheck(benchmark::State& state) {
 
 void summary(const qvGL::bench::MedianReporter& r) {
     using Reporter = qvGL::bench::MedianReporter;
-    const double floor = r.seconds("BM_Floor_CheckedPushPopMatrix");
     const double plain = r.seconds("BM_Plain_glPushPopMatrix");
+    const double checked = r.seconds("BM_Reference_ContextCheckedPushPopMatrix");
+    const double below = r.seconds("BM_Deep_BelowThreshold");
+    const double above = r.seconds("BM_Deep_AboveThreshold");
     std::printf("\nMedians in this run:\n");
-    Reporter::heading("push + pop, as ratios to the cheapest check");
-    Reporter::row("plain glPushMatrix + glPopMatrix", plain, floor);
-    Reporter::row("cheapest correct check (2 queries, 2 modes)", floor, floor);
-    Reporter::row("deep, below the threshold", r.seconds("BM_Deep_BelowThreshold"), floor);
-    Reporter::row("deep, above the threshold", r.seconds("BM_Deep_AboveThreshold"), floor);
     Reporter::heading("push + pop, as ratios to the plain calls");
-    Reporter::row("deep, below the threshold", r.seconds("BM_Deep_BelowThreshold"), plain);
-    Reporter::row("deep, above the threshold", r.seconds("BM_Deep_AboveThreshold"), plain);
+    Reporter::row("plain glPushMatrix + glPopMatrix", plain, plain);
+    Reporter::row("deep, below the threshold (goal <= 4x)", below, plain);
+    Reporter::row("deep, above the threshold", above, plain);
+    Reporter::row("context check at every call", checked, plain);
+    Reporter::heading("push + pop, as ratios to a context check per call");
+    Reporter::row("context check at every call", checked, checked);
+    Reporter::row("deep, below the threshold", below, checked);
+    Reporter::row("deep, above the threshold (goal <= 1x)", above, checked);
     const double egl = r.seconds("BM_Query_eglGetCurrentContext");
     Reporter::heading("one query, as ratios to eglGetCurrentContext");
     Reporter::row("eglGetCurrentContext", egl, egl);
@@ -122,7 +126,7 @@ void summary(const qvGL::bench::MedianReporter& r) {
 }  // namespace
 
 BENCHMARK(BM_Plain_glPushPopMatrix);
-BENCHMARK(BM_Floor_CheckedPushPopMatrix);
+BENCHMARK(BM_Reference_ContextCheckedPushPopMatrix);
 BENCHMARK(BM_Deep_BelowThreshold);
 BENCHMARK(BM_Deep_AboveThreshold);
 BENCHMARK(BM_Query_eglGetCurrentContext);
