@@ -83,8 +83,7 @@ bool FBOCompositor::texturingTargetIsFixedFunction() { return textureTarget != G
 
 void FBOCompositor::compileShaderProgams(bool multisample) {
     if (program != 0) {
-        programObjects.release();  // deletes it unless a copy still uses it
-        program = 0;
+        objects_.releaseAndZero(program);  // deletes it unless a copy still uses it
     }
     // The shader-object entry points are not there to call.
     if (!haveShaderObjects()) {
@@ -117,7 +116,7 @@ void FBOCompositor::compileShaderProgams(bool multisample) {
     qv_glDeleteObjectARB(fragmentShader);
 
     if (objectParameter(program, GL_OBJECT_LINK_STATUS_ARB) == 1) {
-        programObjects.adopt(GLObjectKind::HandleARB, program);
+        objects_.adopt(GLObjectKind::HandleARB, program);
         return;
     }
     GLcharARB log[kLinkLogCapacity] = "";

@@ -163,7 +163,7 @@ private:
     bool blitSupported = false;  // compositeToTargetNoOp hands over to the blit
     bool passThrough = false;
     qv::Reference<LayerCompositionPolicy> policy;
-    GLObjects programObjects;  // owns `program` together with the copies that share it
+    GLObjects objects_;  // owns `program` together with the copies that share it
 };
 
 }  // namespace qvGL

@@ -49,6 +49,14 @@ public:
     // then taken for it.
     void release() noexcept;
 
+    // release(), and the holder's fields that name the objects become 0 in
+    // the same step, so that none is left naming what may be deleted.
+    template <class... Names>
+    void releaseAndZero(Names&... names) noexcept {
+        release();
+        ((names = 0), ...);
+    }
+
     bool empty() const noexcept;
     // True when GL calls made now cannot touch another context's objects:
     // the creating context is current, or none is (also when empty; with none
