@@ -43,6 +43,8 @@ public:
         if (!list.empty() && !resident_) {
             resident_ = platform::holdLibraryResident();
         } else if (list.empty() && resident_) {
+            // Nothing of the library's stays allocated once it may be unloaded.
+            std::vector<Capture>().swap(list);
             platform::releaseLibraryResidency(resident_);
             resident_ = nullptr;
         }

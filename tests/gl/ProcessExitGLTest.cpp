@@ -37,12 +37,21 @@ std::atomic<long> rounds{0};
 // static destructor, and leave GL alone only once the loader starts on the
 // libraries' destructors: this program's own runs first there.
 std::atomic<bool> stopDrawing{false};
+std::atomic<qvGL::HeadlessContext*> threadContext{nullptr};  // kept reachable for the leak checker
 std::atomic<bool> stoppedDrawing{false};
 
 __attribute__((destructor)) void stopTheDrawingThread() {
     if (rounds.load() == 0) return;
     stopDrawing.store(true);
-    while (!stoppedDrawing.load()) std::this_thread::yield();
+    // A thread that never gets out of its round has failed (a hang or a crash report in progress).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stoppedDrawing.load()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the drawing thread did not finish its round\n");
+            std::_Exit(3);
+        }
+        std::this_thread::yield();
+    }
 }
 
 // A sink that needs nothing destroyed at exit.
@@ -59,6 +68,7 @@ void runPastExit(Body body) {
     std::thread([body] {
         // The thread's context is never destroyed: the process ends under it.
         auto* context = new qvGL::HeadlessContext();
+        threadContext.store(context);
         if (!context->valid()) {
             std::fprintf(stderr, "no context: %s\n", context->error().c_str());
             std::_Exit(2);
