@@ -32,8 +32,7 @@ DrawBackingStore::DrawBackingStore(const DrawBackingStore& other) = default;
 DrawBackingStore& DrawBackingStore::operator=(const DrawBackingStore& other) = default;
 
 DrawBackingStore::~DrawBackingStore() {
-    textureOwner_.release();
-    texture = 0;
+    objects_.releaseAndZero(texture);
 }
 
 unsigned int DrawBackingStore::getBuffer() { return buffer; }
@@ -108,12 +107,11 @@ void DrawBackingStore::resize(int newWidth, int newHeight) {
 
 void DrawBackingStore::createTexture(int textureWidth, int textureHeight) {
     // Deleted only when no copy still holds it; the new name is this store's alone.
-    textureOwner_.release();
-    texture = 0;
+    objects_.releaseAndZero(texture);
     GLuint name = 0;
     qv_glGenTextures(1, &name);
     texture = name;
-    textureOwner_.adopt(GLObjectKind::Texture, texture);
+    objects_.adopt(GLObjectKind::Texture, texture);
     captureAndSetGLState();
     qv_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     restoreGLState();

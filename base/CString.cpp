@@ -40,6 +40,10 @@ void CString::format(const char* fmt, ...)
 
 void CString::vformat(const char* fmt, std::va_list args)
 {
+    if (!fmt) {
+        text_.clear();
+        return;
+    }
     // Measure first, then write into storage of exactly that size, so no
     // output is ever cut off at a fixed buffer length.
     std::va_list measureArgs;

@@ -24,7 +24,8 @@ public:
     CString& operator=(const char* text);
     ~CString();
 
-    // Replaces the content with printf-style output of any length.
+    // Replaces the content with printf-style output of any length; a null
+    // format gives the empty string.
     void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void vformat(const char* fmt, std::va_list args) __attribute__((format(printf, 2, 0)));
 

@@ -63,7 +63,7 @@ void DebugChannel::setSink(Sink sink)
 
 void DebugChannel::print(const char* format, ...) noexcept
 {
-    if (!enabled())
+    if (!enabled() || !format)
         return;
 
     // CString sizes its storage to the output, so a whole shader source or

@@ -38,7 +38,7 @@ public:
 
     // Formats nothing while disabled, so callers need not ask enabled() first.
     // Never throws. A message longer than INT_MAX bytes, which printf-style
-    // formatting cannot measure, arrives empty.
+    // formatting cannot measure, arrives empty. A null format prints nothing.
     void print(const char* format, ...) noexcept __attribute__((format(printf, 2, 3)));
 
 private:

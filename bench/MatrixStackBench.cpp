@@ -1,12 +1,16 @@
 // A push and its pop through the deep stack, below the driver's depth (where
-// it adds a mode query and a current-context check to glPushMatrix) and above
-// it (a matrix saved and loaded back), against plain glPushMatrix/glPopMatrix,
-// on llvmpipe's modelview stack of an EGL context.
+// it adds the mode query and the driver's depth query to glPushMatrix) and
+// above it (a matrix saved and loaded back), against plain
+// glPushMatrix/glPopMatrix, on llvmpipe's modelview stack of an EGL context.
 //
-// The current-context check is what dominates below the threshold: glvnd
-// makes each binding's query a getpid() system call. So the reference is the
-// cheapest correct check: plain push and pop, each after one query of the
-// home binding (eglGetCurrentContext) and the mode query. The table after the
+// glvnd makes each binding's current-context query a getpid() system call,
+// while glGetIntegerv makes none; so below the driver's depth the deep stack
+// asks no binding, and the floor is the plain push and pop themselves (goal:
+// at most 4x). Past the driver's depth a call must know the context; there
+// the reference is what each call did when every one asked for the context
+// first: one query of the home binding, the mode query, and the matrix saved
+// or loaded back (goal: about as fast; the driver's depth query adds a few
+// nanoseconds to a call of a few hundred). The table after the
 // runs gives the ratios of one run.
 
 #include <benchmark/benchmark.h>
@@ -19,8 +23,6 @@
 #include <qvGL/gl/detail/MatrixStack.h>
 #include <qvGL/gl/detail/platform.h>
 #include <qvGL/gl/entry_points.h>
-
-#include <qvGL/gl/detail/platform.h>
 
 #include <qvGL/headless/HeadlessContext.h>
 
@@ -47,17 +49,20 @@ void BM_Plain_glPushPopMatrix(benchmark::State& state) {
     }
 }
 
-// What any correct deep push and pop must do below the threshold.
-void BM_Floor_CheckedPushPopMatrix(benchmark::State& state) {
+// Past the driver's depth, each call as it was when every call asked for the
+// context first: the home binding's query, the mode query, and the matrix
+// saved or loaded back.
+void BM_Reference_ContextCheckedDeepPushPop(benchmark::State& state) {
     if (!ready(state)) return;
     GLint mode = 0;
+    GLdouble saved[16] = {};
     for (auto _ : state) {
         benchmark::DoNotOptimize(eglGetCurrentContext());
         qv_glGetIntegerv(GL_MATRIX_MODE, &mode);
-        qv_glPushMatrix();
+        qv_glGetDoublev(GL_MODELVIEW_MATRIX, saved);
         benchmark::DoNotOptimize(eglGetCurrentContext());
         qv_glGetIntegerv(GL_MATRIX_MODE, &mode);
-        qv_glPopMatrix();
+        qv_glLoadMatrixd(saved);
     }
 }
 
@@ -72,7 +77,7 @@ void BM_Deep_BelowThreshold(benchmark::State& state) {
 void BM_Deep_AboveThreshold(benchmark::State& state) {
     if (!ready(state)) return;
     qvGLPushMatrix();  // fixes the limits on the first call
-    const int threshold = qvGL::MatrixStack::instance().threshold(GL_MODELVIEW);
+    const int threshold = qvGL::detail::MatrixStack::instance().threshold(GL_MODELVIEW);
     for (int depth = 2; depth <= threshold; ++depth) qvGLPushMatrix();
     for (auto _ : state) {
         qvGLPushMatrix();
@@ -101,17 +106,18 @@ void BM_Query_homeContextCheck(benchmark::State& state) {
 
 void summary(const qvGL::bench::MedianReporter& r) {
     using Reporter = qvGL::bench::MedianReporter;
-    const double floor = r.seconds("BM_Floor_CheckedPushPopMatrix");
     const double plain = r.seconds("BM_Plain_glPushPopMatrix");
+    const double checked = r.seconds("BM_Reference_ContextCheckedDeepPushPop");
+    const double below = r.seconds("BM_Deep_BelowThreshold");
+    const double above = r.seconds("BM_Deep_AboveThreshold");
     std::printf("\nMedians in this run:\n");
-    Reporter::heading("push + pop, as ratios to the cheapest check");
-    Reporter::row("plain glPushMatrix + glPopMatrix", plain, floor);
-    Reporter::row("cheapest correct check (2 queries, 2 modes)", floor, floor);
-    Reporter::row("deep, below the threshold", r.seconds("BM_Deep_BelowThreshold"), floor);
-    Reporter::row("deep, above the threshold", r.seconds("BM_Deep_AboveThreshold"), floor);
     Reporter::heading("push + pop, as ratios to the plain calls");
-    Reporter::row("deep, below the threshold", r.seconds("BM_Deep_BelowThreshold"), plain);
-    Reporter::row("deep, above the threshold", r.seconds("BM_Deep_AboveThreshold"), plain);
+    Reporter::row("plain glPushMatrix + glPopMatrix", plain, plain);
+    Reporter::row("deep, below the threshold (goal <= 4x)", below, plain);
+    Reporter::row("deep, above the threshold", above, plain);
+    Reporter::heading("past the threshold, as ratios to a context check per call");
+    Reporter::row("context check, mode, save / load at each call", checked, checked);
+    Reporter::row("deep, above the threshold (goal ~1x)", above, checked);
     const double egl = r.seconds("BM_Query_eglGetCurrentContext");
     Reporter::heading("one query, as ratios to eglGetCurrentContext");
     Reporter::row("eglGetCurrentContext", egl, egl);
@@ -122,7 +128,7 @@ void summary(const qvGL::bench::MedianReporter& r) {
 }  // namespace
 
 BENCHMARK(BM_Plain_glPushPopMatrix);
-BENCHMARK(BM_Floor_CheckedPushPopMatrix);
+BENCHMARK(BM_Reference_ContextCheckedDeepPushPop);
 BENCHMARK(BM_Deep_BelowThreshold);
 BENCHMARK(BM_Deep_AboveThreshold);
 BENCHMARK(BM_Query_eglGetCurrentContext);

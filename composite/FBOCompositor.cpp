@@ -151,8 +151,7 @@ bool FBOCompositor::texturingTargetIsFixedFunction() { return !isMultisampleComp
 
 void FBOCompositor::compileShaderProgams(bool multisample) {
     if (program != 0) {
-        objects_.release();  // deletes it unless a copy still uses it
-        program = 0;
+        objects_.releaseAndZero(program);  // deletes it unless a copy still uses it
     }
     // The shader-object entry points are not there to call.
     if (!haveShaderObjects()) {
@@ -194,8 +193,7 @@ void FBOCompositor::compileShaderProgams(bool multisample) {
     log[kLinkLogCapacity - 1] = '\0';
     debugChannel().print("Compositor program link failed.\n");
     debugChannel().print("program infolog: %s\n", log);
-    objects_.release();
-    program = 0;
+    objects_.releaseAndZero(program);
 }
 
 void FBOCompositor::setupShaderParameters() {

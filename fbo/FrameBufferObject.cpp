@@ -172,16 +172,14 @@ void FrameBufferObject::teardown() {
         else
             enabled = false;
     }
-    for (unsigned int* name : {&depthRB, &stencilRB, &colorTexture, &depthStencilRB, &depthTexture,
-                               &depthStencilTexture, &fbo, &msColorRB, &msDepthRB, &msDepthStencilRB, &msFbo})
-        *name = 0;
     if (sharedDepthBuffer != 0) {
         type = detail::FrameBufferRules::withoutSharedDepth(type);
         sharedDepthBuffer = 0;
     }
     grantedSamples = 0;
     // The last holder deletes them, in the order made.
-    objects_.release();
+    objects_.releaseAndZero(depthRB, stencilRB, colorTexture, depthStencilRB, depthTexture, depthStencilTexture, fbo,
+                            msColorRB, msDepthRB, msDepthStencilRB, msFbo);
 }
 
 bool FrameBufferObject::resize(int newWidth, int newHeight) {

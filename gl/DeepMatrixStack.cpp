@@ -2,5 +2,5 @@
 
 #include <qvGL/gl/detail/MatrixStack.h>
 
-void qvGLPushMatrix(void) { qvGL::MatrixStack::instance().push(); }
-void qvGLPopMatrix(void) { qvGL::MatrixStack::instance().pop(); }
+void qvGLPushMatrix(void) { qvGL::detail::MatrixStack::instance().push(); }
+void qvGLPopMatrix(void) { qvGL::detail::MatrixStack::instance().pop(); }

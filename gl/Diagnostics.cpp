@@ -1,11 +1,12 @@
 #include <qvGL/gl/Diagnostics.h>
 
+#include <qvGL/gl/detail/Immortal.h>
+
 namespace qvGL {
 
 qvOS::DebugChannel& debugChannel() {
-    // A function-local static: made on first use, destroyed at exit.
-    static qvOS::DebugChannel channel;
-    return channel;
+    static detail::Immortal<qvOS::DebugChannel> channel;
+    return channel.get();
 }
 
 }  // namespace qvGL

@@ -1,6 +1,7 @@
 #include <qvGL/gl/DriverMessages.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/detail/DriverMessageLine.h>
+#include <qvGL/gl/detail/Immortal.h>
 #include <qvGL/gl/detail/ResolveEntryPoint.h>
 #include <qvGL/gl/detail/platform.h>
+#include <qvGL/gl/detail/platformResidency.h>
 
 namespace qvGL {
 namespace {
@@ -24,23 +27,57 @@ struct Capture {
     void* userParam;
 };
 
-// One entry per context with the library's callback installed. Like the rest
-// of the library's state, written only from the thread owning the context.
-std::vector<Capture>& captures() {
-    static std::vector<Capture> list;
-    return list;
+// One entry per context with the library's callback installed. Threads
+// with contexts of their own capture and release at once, so the list is
+// locked; each thread touches only its own context's entry. While any entry
+// exists the library holds itself resident: the driver keeps calling the
+// callback, and another thread's context cannot be asked to give it back,
+// so unloading a plugin that captured and never released must not unmap it.
+class Captures {
+public:
+    std::mutex lock;
+    std::vector<Capture> list;
+
+    // Under the lock: keeps the library mapped while the list is not empty.
+    void updateResidency() {
+        if (!list.empty() && !resident_) {
+            resident_ = platform::holdLibraryResident();
+        } else if (list.empty() && resident_) {
+            // Nothing of the library's stays allocated once it may be unloaded.
+            std::vector<Capture>().swap(list);
+            platform::releaseLibraryResidency(resident_);
+            resident_ = nullptr;
+        }
+    }
+
+private:
+    platform::ResidencyHandle resident_ = nullptr;
+};
+
+// Never destroyed: a thread may capture or release while the process exits.
+Captures& captures() {
+    static detail::Immortal<Captures> captures;
+    return captures.get();
 }
+
+// A sink that calls GL while capture is synchronous makes the driver call
+// back on the same thread before the first message's line is out: such a
+// message is dropped, not written, so that the callback never recurses.
+thread_local bool writingDriverMessage = false;
 
 void APIENTRY writeDriverMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                  const GLchar* message, const void*) {
+    if (writingDriverMessage) return;
     qvOS::DebugChannel& channel = debugChannel();
     if (!channel.enabled()) return;
+    writingDriverMessage = true;
     // Called from inside the driver: nothing may unwind through it.
     try {
         const std::string line = detail::driverMessageLine(source, type, id, severity, length, message);
         channel.print("%s", line.c_str());
     } catch (...) {
     }
+    writingDriverMessage = false;
 }
 
 bool hasWord(const char* list, const char* word) {
@@ -93,24 +130,34 @@ bool captureDriverMessages(bool synchronous) {
     PFNGLDEBUGMESSAGECALLBACKPROC setCallback = debugMessageCallback();
     if (!setCallback) return false;
 
-    std::vector<Capture>& list = captures();
     void* userParam = nullptr;
     const GLDEBUGPROC installed = currentCallback(&userParam);
-    Capture* capture = nullptr;
-    for (Capture& entry : list) {
-        if (entry.context == context) capture = &entry;
-    }
-    // An entry whose callback is gone belonged to a destroyed context whose
-    // handle was given to this one.
-    if (capture && installed != &writeDriverMessage) {
-        *capture = list.back();
-        list.pop_back();
-        capture = nullptr;
-    }
-    if (!capture) {
-        list.push_back({context, qv_glIsEnabled(GL_DEBUG_OUTPUT), qv_glIsEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS),
-                        installed, userParam});
-        setCallback(&writeDriverMessage, nullptr);
+    const GLboolean output = qv_glIsEnabled(GL_DEBUG_OUTPUT);
+    const GLboolean outputSynchronous = qv_glIsEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    {
+        Captures& all = captures();
+        std::lock_guard<std::mutex> hold(all.lock);
+        std::vector<Capture>& list = all.list;
+        Capture* capture = nullptr;
+        for (Capture& entry : list) {
+            if (entry.context == context) capture = &entry;
+        }
+        // An entry whose callback is gone belonged to a destroyed context whose
+        // handle was given to this one.
+        if (capture && installed != &writeDriverMessage) {
+            *capture = list.back();
+            list.pop_back();
+            capture = nullptr;
+        }
+        if (!capture) {
+            try {
+                list.push_back({context, output, outputSynchronous, installed, userParam});
+            } catch (...) {
+                return false;  // no memory for the entry: nothing installed
+            }
+            all.updateResidency();
+            setCallback(&writeDriverMessage, nullptr);
+        }
     }
     setEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS, synchronous);
     qv_glEnable(GL_DEBUG_OUTPUT);
@@ -120,20 +167,25 @@ bool captureDriverMessages(bool synchronous) {
 bool releaseDriverMessages() {
     const platform::ContextHandle context = platform::currentContext();
     if (!context) return false;
-    std::vector<Capture>& list = captures();
+    Captures& all = captures();
+    std::lock_guard<std::mutex> hold(all.lock);
+    std::vector<Capture>& list = all.list;
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].context != context) continue;
         const Capture capture = list[i];
         list[i] = list.back();
         list.pop_back();
         void* userParam = nullptr;
-        if (currentCallback(&userParam) != &writeDriverMessage) return false;
-        PFNGLDEBUGMESSAGECALLBACKPROC setCallback = debugMessageCallback();
-        if (!setCallback) return false;
-        setCallback(capture.callback, capture.userParam);
-        setEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS, capture.synchronous);
-        setEnabled(GL_DEBUG_OUTPUT, capture.output);
-        return true;
+        PFNGLDEBUGMESSAGECALLBACKPROC setCallback =
+            currentCallback(&userParam) == &writeDriverMessage ? debugMessageCallback() : nullptr;
+        if (setCallback) {
+            setCallback(capture.callback, capture.userParam);
+            setEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS, capture.synchronous);
+            setEnabled(GL_DEBUG_OUTPUT, capture.output);
+        }
+        // Only once the callback is given back may the library stop being resident.
+        all.updateResidency();
+        return setCallback != nullptr;
     }
     return false;
 }

@@ -20,12 +20,21 @@ namespace qvGL {
 // glGetIntegerv for the context's flags and profile, and glGetStringi on a
 // context without an extension string), glIsEnabled and glGetPointerv for what it replaces, glDebugMessageCallback,
 // glEnable and glDisable of the two capabilities; no binding changes.
+// Threads that each have their own context may capture and release at once.
+// A message raised while its line is being written on the same thread (a
+// sink that calls GL during a synchronous capture) is dropped, not written:
+// the callback never recurses. While any context has the library's callback
+// installed the library keeps itself loaded, so that a plugin unloaded
+// without releasing leaves the driver no dangling address; the last release
+// lets it go.
 QVGL_API bool captureDriverMessages(bool synchronous = true);
 
 // Undoes captureDriverMessages() on the current context: puts back the
 // callback it replaced and GL_DEBUG_OUTPUT and GL_DEBUG_OUTPUT_SYNCHRONOUS as
 // they were. Returns false, changing nothing, where the library's callback is
-// not installed there. Call it before the context is destroyed.
+// not installed there (an application that replaced it meanwhile keeps its
+// own; the library then forgets that context). Call it before the context is
+// destroyed.
 QVGL_API bool releaseDriverMessages();
 
 }  // namespace qvGL

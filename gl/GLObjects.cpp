@@ -29,7 +29,14 @@ public:
     }
 
     ~GLObjectGroup() {
-        if (!inCreatingContext()) {
+        const platform::ContextHandle current = platform::currentContext();
+        if (current == nullptr) {
+            debugChannel().print("qvGL::GLObjects::release(): GL objects abandoned: %u names left undeleted, "
+                                 "no context is current\n",
+                                 static_cast<unsigned int>(names.size()));
+            return;
+        }
+        if (context != nullptr && current != context) {
             debugChannel().print("GL objects abandoned: %u names of another context left undeleted\n",
                                  static_cast<unsigned int>(names.size()));
             return;

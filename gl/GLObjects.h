@@ -39,18 +39,29 @@ public:
     void adopt(GLObjectKind kind, unsigned int name);
 
     // Lets go. The last holder deletes every name, in the order adopted,
-    // when the creating context is current, or no context is; with another
-    // context current the names are left alone (deleting them would delete
-    // that context's objects of the same numbers) and one line on the debug
-    // channel says they were abandoned. Afterwards this holds nothing.
-    // The creating context is known by its handle: one made after it was
-    // destroyed may get the same handle, and is then taken for it.
+    // when the creating context is current. Otherwise it makes no GL call and
+    // one line on the debug channel says the names were abandoned: with
+    // another context current, deleting them would delete that context's
+    // objects of the same numbers; with no context current the deletes would
+    // go nowhere. The names then live until their context is destroyed.
+    // Afterwards this holds nothing. The creating context is known by its
+    // handle: one made after it was destroyed may get the same handle, and is
+    // then taken for it.
     void release() noexcept;
+
+    // release(), and the holder's fields that name the objects become 0 in
+    // the same step, so that none is left naming what may be deleted.
+    template <class... Names>
+    void releaseAndZero(Names&... names) noexcept {
+        release();
+        ((names = 0), ...);
+    }
 
     bool empty() const noexcept;
     // True when GL calls made now cannot touch another context's objects:
-    // the creating context is current, or none is (also when empty). A holder
-    // asks before it unbinds or otherwise touches its objects on the way out.
+    // the creating context is current, or none is (also when empty; with none
+    // current the calls go nowhere). A holder asks before it unbinds or
+    // otherwise touches its objects on the way out.
     bool inCreatingContext() const noexcept;
     // True while no other copy holds the same objects (also when empty).
     bool soleHolder() const noexcept;

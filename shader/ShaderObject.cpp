@@ -12,8 +12,7 @@ ShaderObject::ShaderObject(Type type) : type(type), handle(0), compiled(false) {
 }
 
 ShaderObject::~ShaderObject() {
-    objects_.release();
-    handle = 0;
+    objects_.releaseAndZero(handle);
 }
 
 bool ShaderObject::compile(const char* source, const char* name) {

@@ -27,8 +27,7 @@ ShaderProgram::ShaderProgram() : handle(0), linked(false), enabled(false) {
 
 ShaderProgram::~ShaderProgram() {
     // The program goes before the references in `objects` are released.
-    objects_.release();
-    handle = 0;
+    objects_.releaseAndZero(handle);
 }
 
 void ShaderProgram::attach(ShaderObject& shader) {

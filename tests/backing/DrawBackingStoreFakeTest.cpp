@@ -267,10 +267,12 @@ TEST_F(DrawBackingStoreFakeTest, DrawPushesThroughTheDeepStackAndDrawsTheWholeTe
     std::vector<ExpectedCall> inside = {
         {"glMatrixMode", {GL_MODELVIEW}},
         {"glGetIntegerv", {GL_MATRIX_MODE}},
+        {"glGetIntegerv", {GL_MODELVIEW_STACK_DEPTH}},
         {"glPushMatrix", {}},
         {"glLoadIdentity", {}},
         {"glMatrixMode", {GL_PROJECTION}},
         {"glGetIntegerv", {GL_MATRIX_MODE}},
+        {"glGetIntegerv", {GL_PROJECTION_STACK_DEPTH}},
         {"glGetDoublev", {GL_PROJECTION_MATRIX}},  // past the driver's projection depth
         {"glLoadIdentity", {}},
     };
@@ -282,6 +284,7 @@ TEST_F(DrawBackingStoreFakeTest, DrawPushesThroughTheDeepStackAndDrawsTheWholeTe
         {"glPopMatrix", {}},
         {"glMatrixMode", {GL_PROJECTION}},
         {"glGetIntegerv", {GL_MATRIX_MODE}},
+        {"glGetIntegerv", {GL_PROJECTION_STACK_DEPTH}},  // the library holds a projection level
         {"glLoadMatrixd", {}},
     };
     inside.insert(inside.end(), pops.begin(), pops.end());

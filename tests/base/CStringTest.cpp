@@ -76,6 +76,12 @@ TEST(CStringTest, FormatReplacesTheContent)
     s.format("%s", "");
     EXPECT_STREQ(s.asChar(), "");
     EXPECT_EQ(s.length(), 0u);
+
+    // An application's null format is refused, not passed to printf.
+    const char* none = nullptr;
+    s.format("%s", "content");
+    s.format(none);
+    EXPECT_STREQ(s.asChar(), "");
 }
 
 TEST(CStringTest, FormatKeepsLongOutputWhole)

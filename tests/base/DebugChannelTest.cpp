@@ -35,6 +35,12 @@ TEST(DebugChannelTest, IsDisabledByDefaultAndThenPrintsNothing)
     testing::internal::CaptureStderr();
     plain.print("to nobody\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // Enabled, a null format (an application's) still prints nothing.
+    recorded.channel.enable();
+    const char* none = nullptr;
+    recorded.channel.print(none);
+    EXPECT_TRUE(recorded.messages.empty());
 }
 
 TEST(DebugChannelTest, EnableTogglesOutput)

@@ -87,6 +87,16 @@ GLenum maxDepthPname(GLenum mode) {
     }
 }
 
+// The mode whose stack depth pname asks for; 0 for another pname.
+GLenum stackDepthMode(GLenum pname) {
+    switch (pname) {
+    case GL_MODELVIEW_STACK_DEPTH: return GL_MODELVIEW;
+    case GL_PROJECTION_STACK_DEPTH: return GL_PROJECTION;
+    case GL_TEXTURE_STACK_DEPTH: return GL_TEXTURE;
+    default: return 0;
+    }
+}
+
 const Matrix* matrixForPname(GLenum pname) {
     switch (pname) {
     case GL_MODELVIEW_MATRIX: return &stack(GL_MODELVIEW).back();
@@ -136,6 +146,8 @@ std::uint64_t behave(int index, const Call& call) {
             *out = static_cast<GLint>(st.matrixMode);
         } else if (auto found = st.integers.find(pname); found != st.integers.end()) {
             *out = found->second;
+        } else if (GLenum mode = stackDepthMode(pname)) {
+            *out = static_cast<GLint>(stack(mode).size());
         }
         return 0;
     }

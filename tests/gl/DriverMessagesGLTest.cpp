@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,6 +146,62 @@ TEST_F(DriverMessagesGLTest, NothingToCaptureWithoutAContext) {
     EXPECT_FALSE(captureDriverMessages(true));
     EXPECT_FALSE(releaseDriverMessages());
     ASSERT_TRUE(context().makeCurrent());
+}
+
+// A sink that calls GL, and raises an error there, while capture is
+// synchronous: the driver calls back on the same thread before the first
+// line is out. That message is dropped; the first line still arrives, once.
+TEST_F(DriverMessagesGLTest, AMessageRaisedInsideTheSinkIsDropped) {
+    std::vector<std::string> lines;
+    debugChannel().setSink([&lines](const char* message) {
+        lines.emplace_back(message);
+        qv_glEnable(kNotACapability + 1);
+    });
+    debugChannel().enable();
+    ASSERT_TRUE(captureDriverMessages(true));
+    qv_glEnable(kNotACapability);
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the first error is the one kept";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("glEnable(0x1234)"), std::string::npos) << lines[0];
+
+    // The next message, after the sink has returned, arrives again.
+    lines.clear();
+    raiseInvalidEnum();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(releaseDriverMessages());
+    debugChannel().enable(false);
+    debugChannel().setSink({});
+}
+
+// Threads that each have a context capture, raise, and release at once,
+// many rounds over: every call answers true for its own context, every line
+// arrives, and no context keeps the library's callback.
+TEST(DriverMessagesThreadsGLTest, ThreadsWithTheirOwnContextsCaptureAndReleaseAtOnce) {
+    if (!expectKHRDebug()) GTEST_SKIP() << "no GL_KHR_debug in this process";
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 200;
+    std::atomic<int> lines{0};
+    debugChannel().setSink([&lines](const char*) { lines.fetch_add(1, std::memory_order_relaxed); });
+    debugChannel().enable();
+    std::vector<int> failures(kThreads, 0);
+    std::vector<GLDEBUGPROC> left(kThreads, nullptr);
+    onThreadsWithOwnContexts(kThreads, defaultContextOptions(), [&](int index) {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!captureDriverMessages(true)) ++failures[index];
+            qv_glEnable(kNotACapability);
+            qv_glGetError();
+            if (!releaseDriverMessages()) ++failures[index];
+        }
+        left[index] = installedCallback();
+    });
+    debugChannel().enable(false);
+    debugChannel().setSink({});
+    for (int index = 0; index < kThreads; ++index) {
+        EXPECT_EQ(failures[index], 0) << "thread " << index;
+        EXPECT_EQ(left[index], nullptr) << "thread " << index << " kept the library's callback";
+    }
+    EXPECT_EQ(lines.load(), kThreads * kRounds);
 }
 
 // Runs in every process; the one started without GL_KHR_debug runs only this.

@@ -43,23 +43,39 @@ TEST_F(GLObjectsFakeTest, EachKindGoesToItsDeleteCallInTheOrderAdopted) {
     EXPECT_EQ(deletes[4].args[0], int32(11));
 }
 
-TEST_F(GLObjectsFakeTest, AnotherContextGetsNoCallAndOneReport) {
-    GLObjects objects;
-    objects.adopt(GLObjectKind::Texture, 1);
-    objects.adopt(GLObjectKind::Framebuffer, 1);
+TEST_F(GLObjectsFakeTest, AnotherContextOrNoneGetsNoCallAndOneReport) {
+    struct Case {
+        const char* name;
+        Binding binding;
+        int contextId;
+        bool inCreatingContext;  // GL calls made now could reach no other context's objects
+        const char* report;
+    };
+    const Case cases[] = {
+        {"another context", Binding::EGL, 2, false, "GL objects abandoned: 2 names of another context left undeleted\n"},
+        {"no context", Binding::None, 1, true,
+         "qvGL::GLObjects::release(): GL objects abandoned: 2 names left undeleted, no context is current\n"},
+    };
+    for (const Case& c : cases) {
+        setCurrent(Binding::EGL, 1);
+        GLObjects objects;
+        objects.adopt(GLObjectKind::Texture, 1);
+        objects.adopt(GLObjectKind::Framebuffer, 1);
+        setCurrent(c.binding, c.contextId);
+        EXPECT_EQ(objects.inCreatingContext(), c.inCreatingContext) << c.name;
+        clearRecords();
+        qvGL::test::ChannelCapture capture;
+        objects.release();
+        EXPECT_EQ(callNames(), Names{}) << c.name;
+        EXPECT_EQ(capture.messages(), std::vector<std::string>{c.report}) << c.name;
+    }
     setCurrent(Binding::EGL, 2);
-    EXPECT_FALSE(objects.inCreatingContext());
-    clearRecords();
     qvGL::test::ChannelCapture capture;
-    objects.release();
-    EXPECT_EQ(callNames(), Names{});
-    EXPECT_EQ(capture.messages(),
-              std::vector<std::string>{"GL objects abandoned: 2 names of another context left undeleted\n"});
 
     GLObjects empty;
     EXPECT_TRUE(empty.inCreatingContext());
     empty.release();
-    EXPECT_EQ(capture.messages().size(), 1u) << "nothing held, nothing to report";
+    EXPECT_TRUE(capture.messages().empty()) << "nothing held, nothing to report";
 }
 
 }  // namespace

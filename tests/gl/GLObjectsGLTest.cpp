@@ -151,7 +151,8 @@ TEST_F(GLObjectsGLTest, ReleasedUnderAnotherContextDeletesNothingOfEither) {
     deleteNames(names);
 }
 
-// With no context current a release cannot reach any context's objects.
+// With no context current a release cannot reach any context's objects,
+// and says that it left them.
 TEST_F(GLObjectsGLTest, ReleasedWithNoContextCurrentTouchesNoContext) {
     const Names names = makeNames();
     GLObjects objects = holding(names);
@@ -159,7 +160,9 @@ TEST_F(GLObjectsGLTest, ReleasedWithNoContextCurrentTouchesNoContext) {
     EXPECT_TRUE(objects.inCreatingContext());
     ChannelCapture capture;
     objects.release();
-    EXPECT_EQ(capture.text(), "");
+    EXPECT_TRUE(objects.empty());
+    EXPECT_EQ(capture.text(), "qvGL::GLObjects::release(): GL objects abandoned: 4 names left undeleted, "
+                              "no context is current\n");
     ASSERT_TRUE(context().makeCurrent());
     EXPECT_EQ(existing(names), kAll) << "the calls went nowhere";
     deleteNames(names);

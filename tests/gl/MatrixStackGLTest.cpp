@@ -22,6 +22,8 @@
 namespace qvGL::test {
 namespace {
 
+using detail::MatrixStack;
+
 using Matrix = std::array<GLdouble, 16>;
 
 // Distinct for every level and mode, and exact in single precision, since
@@ -130,6 +132,67 @@ TEST_F(MatrixStackGLTest, DeepStacksGiveBackEveryLevel) {
     qv_glMatrixMode(GL_MODELVIEW);
 }
 
+// An application's own glPushMatrix on top of saved levels takes the
+// driver's free top level; the deep pop that follows it is not owed a saved
+// level there, and the saved ones come back after the plain pop.
+TEST_F(MatrixStackGLTest, PlainPushesAmongDeepOnesKeepTheirOrder) {
+    const int threshold = stack().threshold(GL_MODELVIEW);
+    const int deep = threshold + 1;  // pushes from depths T and T + 1 are saved in the library
+    for (int level = 1; level <= deep; ++level) {
+        qv_glLoadMatrixd(levelMatrix(GL_MODELVIEW, level).data());
+        qvGLPushMatrix();
+    }
+    ASSERT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), threshold);
+    ASSERT_EQ(stack().heldLevels(GL_MODELVIEW), 2);
+
+    qv_glLoadMatrixd(levelMatrix(GL_MODELVIEW, 500).data());
+    qv_glPushMatrix();  // the application's own, into the driver's top level
+    qv_glLoadMatrixd(levelMatrix(GL_MODELVIEW, 501).data());
+    qvGLPushMatrix();  // saved, at the driver's full depth
+    qv_glLoadMatrixd(levelMatrix(GL_MODELVIEW, 502).data());
+    qvGLPopMatrix();
+    EXPECT_EQ(currentMatrix(GL_MODELVIEW_MATRIX), levelMatrix(GL_MODELVIEW, 501));
+    qvGLPopMatrix();  // owes no saved level at this depth: the driver's pop
+    EXPECT_EQ(currentMatrix(GL_MODELVIEW_MATRIX), levelMatrix(GL_MODELVIEW, 500));
+    EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), threshold);
+    EXPECT_EQ(stack().heldLevels(GL_MODELVIEW), 2);
+
+    for (int level = deep; level >= 1; --level) {
+        qvGLPopMatrix();
+        ASSERT_EQ(currentMatrix(GL_MODELVIEW_MATRIX), levelMatrix(GL_MODELVIEW, level)) << "level " << level;
+    }
+    expectError(GL_NO_ERROR, "after the mixed pushes and pops");
+}
+
+// Levels the home context saved are its own: another context at its own
+// driver's full depth pushes and pops plainly, and the home context's levels
+// wait for it.
+TEST_F(MatrixStackGLTest, AnotherContextLeavesTheHomeContextsLevels) {
+    const int threshold = stack().threshold(GL_MODELVIEW);
+    for (int level = 1; level <= threshold; ++level) {
+        qv_glLoadMatrixd(levelMatrix(GL_MODELVIEW, level).data());
+        qvGLPushMatrix();
+    }
+    ASSERT_EQ(stack().heldLevels(GL_MODELVIEW), 1);
+
+    ASSERT_TRUE(context().makeCurrent());
+    qv_glMatrixMode(GL_MODELVIEW);
+    for (int level = 1; level < threshold; ++level) qvGLPushMatrix();
+    qvGLPushMatrix();  // into its driver's top level
+    EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), threshold + 1);
+    for (int level = 1; level <= threshold; ++level) qvGLPopMatrix();
+    EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+    expectError(GL_NO_ERROR, "in the other context");
+    EXPECT_EQ(stack().heldLevels(GL_MODELVIEW), 1);
+
+    ASSERT_TRUE(homeContext().makeCurrent());
+    qv_glLoadIdentity();
+    for (int level = threshold; level >= 1; --level) {
+        qvGLPopMatrix();
+        ASSERT_EQ(currentMatrix(GL_MODELVIEW_MATRIX), levelMatrix(GL_MODELVIEW, level)) << "level " << level;
+    }
+}
+
 TEST_F(MatrixStackGLTest, TextureModeIsThePlainStack) {
     qv_glMatrixMode(GL_TEXTURE);
     const GLint maximum = integer(GL_MAX_TEXTURE_STACK_DEPTH);
@@ -182,7 +245,7 @@ TEST_F(MatrixStackGLTest, AnotherContextGetsThePlainStack) {
         expectError(GL_NO_ERROR, "filling the driver's stack");
         qvGLPushMatrix();
         expectError(GL_STACK_OVERFLOW, "one push past the driver's depth");
-        EXPECT_EQ(stack().depth(c.mode), 1) << "the home context's count moved";
+        EXPECT_EQ(stack().heldLevels(c.mode), 0) << "the library kept a level for another context";
 
         for (int level = 1; level < maximum; ++level) qvGLPopMatrix();
         EXPECT_EQ(integer(c.depthQuery), 1);
@@ -262,12 +325,12 @@ TEST(MatrixStackThreadsGLTest, ThreadsWithTheirOwnContextsMakeTheirFirstCallsAtO
         depths[index].push_back(static_cast<GLint>(qv_glGetError()));
     });
     ASSERT_TRUE(stack().initialized());
+    EXPECT_EQ(stack().heldLevels(GL_MODELVIEW), 0);
     if (!initializedBefore) {
         EXPECT_NE(std::find(contexts.begin(), contexts.end(), stack().homeContext()), contexts.end())
             << "the home context is one of the threads'";
         EXPECT_NE(stack().threshold(GL_MODELVIEW), -1);
     }
-    EXPECT_EQ(stack().depth(GL_MODELVIEW), 1);
     for (int index = 0; index < kThreads; ++index) {
         // Below the driver's depth the deep stack and the plain one agree.
         EXPECT_EQ(depths[index], (std::vector<GLint>{2, 3, 4, 1, GL_NO_ERROR})) << "thread " << index;
