@@ -2,6 +2,11 @@
 // reports what the driver offers and where each of the library's slots was
 // found; as text, or as one JSON document for bug reports and scripts.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +52,11 @@ constexpr const char* kHelp =
     "  --json    everything of the report as one JSON document on standard output\n"
     "  --help    this text\n"
     "\n"
-    "Exit status: 0 on success, 1 when no context can be made, 2 for a usage error.\n";
+    "In the JSON document, a byte of a driver string that is not part of\n"
+    "well-formed UTF-8 is written as U+FFFD.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when no context can be made or standard output\n"
+    "cannot be written, 2 for a usage error.\n";
 
 struct Arguments {
     bool glx = false;
@@ -141,6 +150,42 @@ struct Report {
     std::vector<std::string> stateLines;
 };
 
+int writeError(int error) {
+    std::fprintf(stderr, "qvglinfo: cannot write to standard output: %s\n", std::strerror(error));
+    return 1;
+}
+
+// The whole report goes out in write() calls of its own, so that the reason a
+// write failed is the one told; a report that did not reach standard output
+// (closed, a full disk) is a failure, not a silent success.
+int writeOutput(const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return writeError(n < 0 ? errno : EIO);
+        done += static_cast<size_t>(n);
+    }
+    if (close(STDOUT_FILENO) != 0 && errno != EINTR) return writeError(errno);
+    return 0;
+}
+
+// printf into a string.
+__attribute__((format(printf, 2, 3))) void print(std::string& out, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    if (length > 0) {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(length) + 1);
+        std::vsnprintf(&out[at], static_cast<size_t>(length) + 1, format, again);
+        out.resize(at + static_cast<size_t>(length));
+    }
+    va_end(again);
+}
+
 int usageError(const char* option) {
     std::fprintf(stderr, "qvglinfo: unknown option '%s'\n%s", option, kUsage);
     return 2;
@@ -200,52 +245,54 @@ Report gather(const Arguments& arguments, const qvGL::HeadlessContext& context) 
 
 const char* orNull(const char* text) { return text ? text : "(null)"; }
 
-void printText(const Arguments& arguments, const Report& report) {
-    std::printf("context:     %s\n", report.context.c_str());
-    std::printf("GL_VENDOR:   %s\n", orNull(report.vendor));
-    std::printf("GL_RENDERER: %s\n", orNull(report.renderer));
-    std::printf("GL_VERSION:  %s\n", orNull(report.version));
-    std::printf("version code: %d\n", report.versionCode);
-    std::printf("\ncapabilities%s:\n", report.vmware ? " (VMware vendor: every answer is forced to false)" : "");
+std::string printText(const Arguments& arguments, const Report& report) {
+    std::string out;
+    print(out, "context:     %s\n", report.context.c_str());
+    print(out, "GL_VENDOR:   %s\n", orNull(report.vendor));
+    print(out, "GL_RENDERER: %s\n", orNull(report.renderer));
+    print(out, "GL_VERSION:  %s\n", orNull(report.version));
+    print(out, "version code: %d\n", report.versionCode);
+    print(out, "\ncapabilities%s:\n", report.vmware ? " (VMware vendor: every answer is forced to false)" : "");
     for (int i = 0; i < kCapabilityCount; ++i) {
-        std::printf("  %2d %-24s %s\n", i, qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)),
+        print(out, "  %2d %-24s %s\n", i, qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)),
                     report.capabilities[i] ? "yes" : "no");
     }
 
-    std::printf("\nslots filled: %d of %d\n", report.filled, kSlotCount);
+    print(out, "\nslots filled: %d of %d\n", report.filled, kSlotCount);
     for (LookupSource source : kSources) {
-        std::printf("  %-34s %4d\n", sourceLabel(source), report.counts[static_cast<int>(source)]);
+        print(out, "  %-34s %4d\n", sourceLabel(source), report.counts[static_cast<int>(source)]);
     }
-    std::printf("slots the context promises: %d of %d (filled without a promise: %d)\n", report.promised,
+    print(out, "slots the context promises: %d of %d (filled without a promise: %d)\n", report.promised,
                 kSlotCount, report.filledUnpromised);
 
     if (arguments.limits) {
-        std::printf("\nlimits:\n");
+        print(out, "\nlimits:\n");
         for (size_t i = 0; i < std::size(kLimits); ++i) {
             const LimitValue& value = report.limits[i];
-            std::printf("  %-36s", kLimits[i].name);
-            if (!value.supported) std::printf(" not supported");
-            for (int k = 0; value.supported && k < kLimits[i].count; ++k) std::printf(" %d", value.values[k]);
-            std::printf("\n");
+            print(out, "  %-36s", kLimits[i].name);
+            if (!value.supported) print(out, " not supported");
+            for (int k = 0; value.supported && k < kLimits[i].count; ++k) print(out, " %d", value.values[k]);
+            print(out, "\n");
         }
     }
 
     if (arguments.state) {
-        std::printf("\nstate:\n");
-        for (const std::string& line : report.stateLines) std::printf("  %s\n", line.c_str());
+        print(out, "\nstate:\n");
+        for (const std::string& line : report.stateLines) print(out, "  %s\n", line.c_str());
     }
 
     if (arguments.list) {
-        std::printf("\n%-5s %-48s %-34s %-40s %s\n", "slot", "name", "found by", "provided by", "promised by");
+        print(out, "\n%-5s %-48s %-34s %-40s %s\n", "slot", "name", "found by", "provided by", "promised by");
         for (size_t i = 0; i < report.slots.size(); ++i) {
             const SlotRow& row = report.slots[i];
-            std::printf("%-5zu %-48s %-34s %-40s %s\n", i + 1, row.name, sourceLabel(row.source), row.group,
+            print(out, "%-5zu %-48s %-34s %-40s %s\n", i + 1, row.name, sourceLabel(row.source), row.group,
                         row.promisedBy.empty() ? "no" : row.promisedBy.c_str());
         }
     }
+    return out;
 }
 
-void printJson(const Arguments& arguments, const Report& report) {
+std::string printJson(const Arguments& arguments, const Report& report) {
     JsonWriter json;
     json.beginObject();
     json.key("context");
@@ -335,12 +382,15 @@ void printJson(const Arguments& arguments, const Report& report) {
         json.endArray();
     }
     json.endObject();
-    std::fputs(json.text().c_str(), stdout);
+    return json.text();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // With descriptor 1 closed, the first file the driver opens (the render
+    // node, the X connection) would become standard output and take the report.
+    if (fcntl(STDOUT_FILENO, F_GETFD) < 0) return writeError(EBADF);
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
@@ -353,8 +403,7 @@ int main(int argc, char** argv) {
         else return usageError(option);
     }
     if (arguments.help) {
-        std::printf("%s\n%s", kUsage, kHelp);
-        return 0;
+        return writeOutput(std::string(kUsage) + "\n" + kHelp);
     }
 
     qvGL::HeadlessContext::Options options;
@@ -367,7 +416,5 @@ int main(int argc, char** argv) {
     qvGL::initializeExtensions();
 
     const Report report = gather(arguments, context);
-    if (arguments.json) printJson(arguments, report);
-    else printText(arguments, report);
-    return 0;
+    return writeOutput(arguments.json ? printJson(arguments, report) : printText(arguments, report));
 }

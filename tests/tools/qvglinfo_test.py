@@ -35,6 +35,32 @@ class Options(unittest.TestCase):
             self.assertTrue(lines[1].startswith("usage: qvglinfo [--glx]"))
 
 
+class Output(unittest.TestCase):
+    """A report that cannot be written is a failure with one line saying why."""
+
+    def test_unwritable_standard_output_fails(self):
+        cases = [
+            {"what": "full", "args": (), "reason": "No space left on device"},
+            {"what": "full", "args": ("--json", "--list"), "reason": "No space left on device"},
+            {"what": "full", "args": ("--help",), "reason": "No space left on device"},
+            {"what": "closed", "args": (), "reason": "Bad file descriptor"},
+            {"what": "closed", "args": ("--help",), "reason": "Bad file descriptor"},
+        ]
+        for case in cases:
+            with self.subTest(**case):
+                command = [QVGLINFO, *EXTRA, *case["args"]]
+                if case["what"] == "full":
+                    with open("/dev/full", "w") as full:
+                        result = subprocess.run(command, stdout=full, stderr=subprocess.PIPE,
+                                                text=True, timeout=120)
+                else:
+                    result = subprocess.run(command, stderr=subprocess.PIPE, text=True, timeout=120,
+                                            preexec_fn=lambda: os.close(1))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr,
+                                 f"qvglinfo: cannot write to standard output: {case['reason']}\n")
+
+
 class Report(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
