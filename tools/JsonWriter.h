@@ -1,7 +1,9 @@
 #pragma once
 // Writes one JSON document as it goes, two-space indented: objects, arrays,
 // strings, integers, booleans and null. The caller nests correctly; a key
-// comes before each value inside an object.
+// comes before each value inside an object. Whatever bytes the strings hold,
+// the document is valid JSON: a byte that is not part of well-formed UTF-8
+// is written as U+FFFD, one for each such byte.
 
 #include <string>
 #include <vector>
@@ -25,8 +27,8 @@ public:
     // The document so far; whole once every object and array is closed.
     const std::string& text() const { return out_; }
 
-    // "text" with quotes, backslashes and control characters escaped;
-    // other bytes (UTF-8 included) pass as they are.
+    // "text" with quotes, backslashes and control characters escaped,
+    // well-formed UTF-8 as it is and every other byte as U+FFFD.
     static std::string quoted(const std::string& text);
 
 private:
