@@ -15,6 +15,8 @@
 namespace qvGL {
 namespace {
 
+using detail::glString;
+
 // What a capture replaced on one context, to be put back on release.
 struct Capture {
     platform::ContextHandle context;
@@ -51,8 +53,6 @@ bool hasWord(const char* list, const char* word) {
     }
     return false;
 }
-
-const char* glString(GLenum name) { return reinterpret_cast<const char*>(qv_glGetString(name)); }
 
 // OpenGL 4.3 has KHR_debug in its core; before that only the extension names say so.
 bool contextHasKHRDebug() {

@@ -18,6 +18,7 @@
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/headless/HeadlessContext.h>
 #include <qvGL/state/BasicStateCapsule.h>
@@ -29,6 +30,7 @@
 namespace {
 
 using qvGL::detail::LookupSource;
+using qvGL::detail::glString;
 using qvGL::detail::kCapabilityCount;
 using qvGL::detail::kSlotCount;
 using qvGL::tools::JsonWriter;
@@ -121,11 +123,6 @@ const char* sourceLabel(LookupSource source) {
         case LookupSource::NotFound: break;
     }
     return "none";
-}
-
-const char* glString(GLenum name) {
-    const GLubyte* text = qv_glGetString(name);
-    return text ? reinterpret_cast<const char*>(text) : nullptr;
 }
 
 struct SlotRow {
