@@ -5,6 +5,7 @@
 // the document is valid JSON: a byte that is not part of well-formed UTF-8
 // is written as U+FFFD, one for each such byte.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,23 @@ public:
     void value(long long number);
     void value(int number) { value(static_cast<long long>(number)); }
     void value(bool flag);
+    void value(std::nullptr_t) { null(); }
     void null();
+
+    // A key and its value inside an object; a null const char* gives null.
+    template <typename Value>
+    void member(const std::string& name, const Value& value) {
+        key(name);
+        this->value(value);
+    }
+    void beginObject(const std::string& name) {
+        key(name);
+        beginObject();
+    }
+    void beginArray(const std::string& name) {
+        key(name);
+        beginArray();
+    }
 
     // The document so far; whole once every object and array is closed.
     const std::string& text() const { return out_; }

@@ -295,57 +295,38 @@ std::string printText(const Arguments& arguments, const Report& report) {
 std::string printJson(const Arguments& arguments, const Report& report) {
     JsonWriter json;
     json.beginObject();
-    json.key("context");
-    json.value(report.context);
-    json.key("GL_VENDOR");
-    json.value(report.vendor);
-    json.key("GL_RENDERER");
-    json.value(report.renderer);
-    json.key("GL_VERSION");
-    json.value(report.version);
-    json.key("versionCode");
-    json.value(report.versionCode);
-    json.key("vmwareVendor");
-    json.value(report.vmware);
-    json.key("capabilities");
-    json.beginObject();
+    json.member("context", report.context);
+    json.member("GL_VENDOR", report.vendor);
+    json.member("GL_RENDERER", report.renderer);
+    json.member("GL_VERSION", report.version);
+    json.member("versionCode", report.versionCode);
+    json.member("vmwareVendor", report.vmware);
+    json.beginObject("capabilities");
     for (int i = 0; i < kCapabilityCount; ++i) {
-        json.key(qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)));
-        json.value(report.capabilities[i]);
+        json.member(qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)), report.capabilities[i]);
     }
     json.endObject();
 
-    json.key("slots");
-    json.beginObject();
-    json.key("count");
-    json.value(kSlotCount);
-    json.key("filled");
-    json.value(report.filled);
-    json.key("foundBy");
-    json.beginObject();
-    for (LookupSource source : kSources) {
-        json.key(sourceLabel(source));
-        json.value(report.counts[static_cast<int>(source)]);
-    }
+    json.beginObject("slots");
+    json.member("count", kSlotCount);
+    json.member("filled", report.filled);
+    json.beginObject("foundBy");
+    for (LookupSource source : kSources) json.member(sourceLabel(source), report.counts[static_cast<int>(source)]);
     json.endObject();
-    json.key("promised");
-    json.value(report.promised);
-    json.key("filledWithoutPromise");
-    json.value(report.filledUnpromised);
+    json.member("promised", report.promised);
+    json.member("filledWithoutPromise", report.filledUnpromised);
     json.endObject();
 
     if (arguments.limits) {
-        json.key("limits");
-        json.beginObject();
+        json.beginObject("limits");
         for (size_t i = 0; i < std::size(kLimits); ++i) {
             const LimitValue& value = report.limits[i];
-            json.key(kLimits[i].name);
             if (!value.supported) {
-                json.null();
+                json.member(kLimits[i].name, nullptr);
             } else if (kLimits[i].count == 1) {
-                json.value(value.values[0]);
+                json.member(kLimits[i].name, value.values[0]);
             } else {
-                json.beginArray();
+                json.beginArray(kLimits[i].name);
                 for (int k = 0; k < kLimits[i].count; ++k) json.value(value.values[k]);
                 json.endArray();
             }
@@ -354,29 +335,21 @@ std::string printJson(const Arguments& arguments, const Report& report) {
     }
 
     if (arguments.state) {
-        json.key("state");
-        json.beginArray();
+        json.beginArray("state");
         for (const std::string& line : report.stateLines) json.value(line);
         json.endArray();
     }
 
     if (arguments.list) {
-        json.key("slotList");
-        json.beginArray();
+        json.beginArray("slotList");
         for (size_t i = 0; i < report.slots.size(); ++i) {
             const SlotRow& row = report.slots[i];
             json.beginObject();
-            json.key("slot");
-            json.value(static_cast<long long>(i + 1));
-            json.key("name");
-            json.value(row.name);
-            json.key("foundBy");
-            json.value(sourceLabel(row.source));
-            json.key("providedBy");
-            json.value(row.group);
-            json.key("promisedBy");
-            if (row.promisedBy.empty()) json.null();
-            else json.value(row.promisedBy);
+            json.member("slot", static_cast<long long>(i + 1));
+            json.member("name", row.name);
+            json.member("foundBy", sourceLabel(row.source));
+            json.member("providedBy", row.group);
+            json.member("promisedBy", row.promisedBy.empty() ? nullptr : row.promisedBy.c_str());
             json.endObject();
         }
         json.endArray();

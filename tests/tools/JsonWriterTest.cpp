@@ -45,6 +45,41 @@ TEST(JsonWriterTest, NestsWithCommasAndIndentation) {
               "}\n");
 }
 
+TEST(JsonWriterTest, MembersAreKeysWithTheirValues) {
+    JsonWriter json;
+    json.beginObject();
+    json.member("text", std::string("a"));
+    json.member("literal", "b");
+    json.member("missing", static_cast<const char*>(nullptr));
+    json.member("none", nullptr);
+    json.member("small", 7);
+    json.member("large", 1LL << 40);
+    json.member("flag", true);
+    json.beginArray("list");
+    json.value(1);
+    json.endArray();
+    json.beginObject("inner");
+    json.member("k", false);
+    json.endObject();
+    json.endObject();
+    EXPECT_EQ(json.text(),
+              "{\n"
+              "  \"text\": \"a\",\n"
+              "  \"literal\": \"b\",\n"
+              "  \"missing\": null,\n"
+              "  \"none\": null,\n"
+              "  \"small\": 7,\n"
+              "  \"large\": 1099511627776,\n"
+              "  \"flag\": true,\n"
+              "  \"list\": [\n"
+              "    1\n"
+              "  ],\n"
+              "  \"inner\": {\n"
+              "    \"k\": false\n"
+              "  }\n"
+              "}\n");
+}
+
 TEST(JsonWriterTest, EscapesWhatJSONForbidsAndKeepsUTF8) {
     struct Case {
         std::string text;
