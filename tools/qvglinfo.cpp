@@ -207,7 +207,7 @@ void readLimits(Report& report) {
 // its lines are taken from there so that they can go to standard output or
 // into the JSON document.
 std::vector<std::string> readBasicState() {
-    setenv("TOLVEN_DEBUG", "", 0);
+    qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "");
     qvGL::BasicStateCapsule capsule;
     return qvGL::tools::linesWrittenToStandardError([&] { capsule.printCurrentBasicState(); });
 }

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/ScopedEnvironment.h"
-#include "../support/StderrCapture.h"
+#include "../../tools/StandardError.h"
 #include "FakeDriverTest.h"
 
 namespace fakegl {
@@ -36,8 +35,8 @@ protected:
         ASSERT_EQ(qvGL::extensionExists(qvGL::kMultitexture), kMultitexture);
         clearRecords();
     }
-    qvGL::test::ScopedEnvironment debug_{"TOLVEN_DEBUG", nullptr};
-    qvGL::test::StderrCapture err_;
+    qvGL::tools::ScopedEnvironment debug_{"TOLVEN_DEBUG", nullptr};
+    qvGL::tools::StderrCapture err_;
 };
 
 // The names of the calls recorded since the last clearRecords(), without the

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/ScopedEnvironment.h"
-#include "../support/StderrCapture.h"
+#include "../../tools/StandardError.h"
 #include "FakeDriverTest.h"
 
 // Stands in for GLU's gluErrorString in this program (the library's objects
@@ -38,8 +37,8 @@ namespace fakegl {
 namespace {
 
 using qvGL::StateUtility;
-using qvGL::test::ScopedEnvironment;
-using qvGL::test::StderrCapture;
+using qvGL::tools::ScopedEnvironment;
+using qvGL::tools::StderrCapture;
 
 std::vector<Argument> argsOf(size_t index) { return calls().at(index).args; }
 
