@@ -35,7 +35,8 @@ using qvGL::detail::kCapabilityCount;
 using qvGL::detail::kSlotCount;
 using qvGL::tools::JsonWriter;
 
-constexpr const char* kUsage = "usage: qvglinfo [--glx] [--list] [--limits] [--state] [--json] [--help]\n";
+constexpr const char* kUsage =
+    "usage: qvglinfo [--glx] [--list] [--limits] [--state] [--json] [--version] [--help]\n";
 
 constexpr const char* kHelp =
     "Makes a headless GL context, initialises libqvGL's entry points and reports\n"
@@ -52,6 +53,7 @@ constexpr const char* kHelp =
     "  --state   the basic state capsule's printout of the fresh context: 404\n"
     "            values of fixed-function state, one labelled line each\n"
     "  --json    everything of the report as one JSON document on standard output\n"
+    "  --version the version of qvglinfo and the libqvGL it was built with\n"
     "  --help    this text\n"
     "\n"
     "In the JSON document, a byte of a driver string that is not part of\n"
@@ -67,6 +69,7 @@ struct Arguments {
     bool state = false;
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 struct Limit {
@@ -373,11 +376,13 @@ int main(int argc, char** argv) {
         else if (std::strcmp(option, "--state") == 0) arguments.state = true;
         else if (std::strcmp(option, "--json") == 0) arguments.json = true;
         else if (std::strcmp(option, "--help") == 0) arguments.help = true;
+        else if (std::strcmp(option, "--version") == 0) arguments.version = true;
         else return usageError(option);
     }
     if (arguments.help) {
         return writeOutput(std::string(kUsage) + "\n" + kHelp);
     }
+    if (arguments.version) return writeOutput("qvglinfo " QVGL_VERSION "\n");
 
     qvGL::HeadlessContext::Options options;
     options.glx = arguments.glx;
