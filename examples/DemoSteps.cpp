@@ -84,32 +84,6 @@ void spiral(int level) {
     qvGLPopMatrix();
 }
 
-// TOLVEN_DEBUG present for the life of the object; whatever the environment
-// held before is put back afterwards.
-class DebugSwitchOn {
-public:
-    DebugSwitchOn() {
-        if (const char* value = std::getenv("TOLVEN_DEBUG")) {
-            wasSet_ = true;
-            previous_ = value;
-        }
-        setenv("TOLVEN_DEBUG", "1", 1);
-    }
-    ~DebugSwitchOn() {
-        if (wasSet_) {
-            setenv("TOLVEN_DEBUG", previous_.c_str(), 1);
-        } else {
-            unsetenv("TOLVEN_DEBUG");
-        }
-    }
-    DebugSwitchOn(const DebugSwitchOn&) = delete;
-    DebugSwitchOn& operator=(const DebugSwitchOn&) = delete;
-
-private:
-    bool wasSet_ = false;
-    std::string previous_;
-};
-
 // The capsules' frame lines ("Starting ...", "Finished ...", the closing
 // empty line) around the lines that name a difference.
 bool isFrameLine(const std::string& line) {
@@ -339,7 +313,8 @@ std::string composite(Demo& demo) {
 }
 
 std::string captureState(Demo& demo) {
-    DebugSwitchOn debug;
+    // The capsule does nothing without it; what the environment held comes back after.
+    qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "1");
     demo.capsule = std::make_unique<qvGL::StateCapsule>();  // reads GL_MAX_LIGHTS: the context is current
     demo.capsule->captureState();
     return "StateCapsule: basic, light, clip-plane, material, texture";
@@ -348,7 +323,7 @@ std::string captureState(Demo& demo) {
 std::string compareState(Demo& demo) {
     std::vector<std::string> lines;
     {
-        DebugSwitchOn debug;
+        qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "1");
         lines = qvGL::tools::linesWrittenToStandardError([&] { demo.capsule->compareToState(); });
     }
     for (const std::string& line : lines) {

@@ -38,12 +38,6 @@ CapabilityState state;
 
 const Answers kNoContextAnswers{};
 
-// Null (no current context) is passed on as null; the rules decide what a
-// missing string means.
-const char* glString(GLenum name) {
-    return reinterpret_cast<const char*>(qv_glGetString(name));
-}
-
 bool conduitPresent() {
     std::call_once(state.conduitOnce,
                    [] { state.conduitPresent = std::getenv("TOLVEN_ENABLE_CONDUIT") != nullptr; });

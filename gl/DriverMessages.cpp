@@ -18,6 +18,8 @@
 namespace qvGL {
 namespace {
 
+using detail::glString;
+
 // What a capture replaced on one context, to be put back on release.
 struct Capture {
     platform::ContextHandle context;
@@ -88,8 +90,6 @@ bool hasWord(const char* list, const char* word) {
     }
     return false;
 }
-
-const char* glString(GLenum name) { return reinterpret_cast<const char*>(qv_glGetString(name)); }
 
 // OpenGL 4.3 has KHR_debug in its core; before that only the extension names say so.
 bool contextHasKHRDebug() {

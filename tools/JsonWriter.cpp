@@ -4,9 +4,46 @@
 
 namespace qvGL::tools {
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when the
+// bytes there are not one (a stray continuation byte, a truncated or overlong
+// sequence, a surrogate, a code point past U+10FFFF).
+size_t utf8SequenceAt(const std::string& text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
+    }
+    return length;
+}
+
+constexpr const char* kReplacementCharacter = "\xef\xbf\xbd";  // U+FFFD in UTF-8
+
+}  // namespace
+
 std::string JsonWriter::quoted(const std::string& text) {
     std::string out = "\"";
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -14,12 +51,19 @@ std::string JsonWriter::quoted(const std::string& text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (byte < 0x20) {
                     char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
                     out += escaped;
-                } else {
+                } else if (byte < 0x80) {
                     out += c;
+                } else if (const size_t length = utf8SequenceAt(text, i)) {
+                    out.append(text, i, length);
+                    i += length - 1;
+                } else {
+                    // A driver string in another encoding (a Latin-1 "\xae")
+                    // would make the document unreadable to every parser.
+                    out += kReplacementCharacter;
                 }
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
 // Writes one JSON document as it goes, two-space indented: objects, arrays,
 // strings, integers, booleans and null. The caller nests correctly; a key
-// comes before each value inside an object.
+// comes before each value inside an object. Whatever bytes the strings hold,
+// the document is valid JSON: a byte that is not part of well-formed UTF-8
+// is written as U+FFFD, one for each such byte.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,13 +23,29 @@ public:
     void value(long long number);
     void value(int number) { value(static_cast<long long>(number)); }
     void value(bool flag);
+    void value(std::nullptr_t) { null(); }
     void null();
+
+    // A key and its value inside an object; a null const char* gives null.
+    template <typename Value>
+    void member(const std::string& name, const Value& value) {
+        key(name);
+        this->value(value);
+    }
+    void beginObject(const std::string& name) {
+        key(name);
+        beginObject();
+    }
+    void beginArray(const std::string& name) {
+        key(name);
+        beginArray();
+    }
 
     // The document so far; whole once every object and array is closed.
     const std::string& text() const { return out_; }
 
-    // "text" with quotes, backslashes and control characters escaped;
-    // other bytes (UTF-8 included) pass as they are.
+    // "text" with quotes, backslashes and control characters escaped,
+    // well-formed UTF-8 as it is and every other byte as U+FFFD.
     static std::string quoted(const std::string& text);
 
 private:

@@ -1,17 +1,110 @@
 #pragma once
-// Collects what a piece of work writes to standard error, for the programs
-// that show what the state capsules report there (qvglinfo, the demo).
+// What a piece of work writes to standard error, and an environment variable
+// set for a while: the state capsules report on standard error, and only with
+// TOLVEN_DEBUG set. One pair for qvglinfo, the demo and the tests.
+//
+// Header-only, so that tests on the fake driver, which link no support
+// library, can use it too.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qvGL::tools {
 
-// Runs `work` with file descriptor 2 redirected into a temporary file and
-// returns the lines it wrote, without their line ends. Standard error is put
-// back afterwards; when no temporary file can be made, `work` runs with
-// standard error as it was and the result is empty.
-std::vector<std::string> linesWrittenToStandardError(const std::function<void()>& work);
+// Collects what the process writes to file descriptor 2 for the life of the
+// object, then puts the stream back. When no temporary file can be made,
+// standard error stays as it was and nothing is collected. Captures do not nest.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = file_ ? dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+        if (file_) std::fclose(file_);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Everything written since construction or the last clear().
+    std::string text() {
+        std::fflush(stderr);
+        std::string result;
+        if (!file_ || saved_ < 0) return result;
+        std::fseek(file_, 0, SEEK_SET);
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0) result.append(chunk, n);
+        std::fseek(file_, 0, SEEK_END);
+        return result.substr(start_);
+    }
+    // text() as lines without their line ends; a last line without one counts.
+    std::vector<std::string> lines() {
+        std::vector<std::string> result;
+        const std::string all = text();
+        for (size_t begin = 0; begin < all.size();) {
+            const size_t end = all.find('\n', begin);
+            result.push_back(all.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+            begin = end == std::string::npos ? all.size() : end + 1;
+        }
+        return result;
+    }
+    void clear() {
+        std::fflush(stderr);
+        if (file_) start_ = static_cast<size_t>(std::ftell(file_));
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+    size_t start_ = 0;
+};
+
+// The lines `work` writes to standard error (standard error is put back
+// even when it throws).
+inline std::vector<std::string> linesWrittenToStandardError(const std::function<void()>& work) {
+    StderrCapture capture;
+    work();
+    return capture.lines();
+}
+
+// Sets or removes one environment variable for the life of the object, then
+// restores what the process had.
+class ScopedEnvironment {
+public:
+    // A null value removes the variable.
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~ScopedEnvironment() { set(old_ ? old_->c_str() : nullptr); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+    void set(const char* value) {
+        if (value) {
+            setenv(name_.c_str(), value, 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 }  // namespace qvGL::tools

@@ -2,6 +2,11 @@
 // reports what the driver offers and where each of the library's slots was
 // found; as text, or as one JSON document for bug reports and scripts.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +20,7 @@
 #include <qvGL/gl/detail/CapabilityCache.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/detail/ContextPromises.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/headless/HeadlessContext.h>
 #include <qvGL/state/BasicStateCapsule.h>
@@ -25,11 +31,13 @@
 namespace {
 
 using qvGL::detail::LookupSource;
+using qvGL::detail::glString;
 using qvGL::detail::kCapabilityCount;
 using qvGL::detail::kSlotCount;
 using qvGL::tools::JsonWriter;
 
-constexpr const char* kUsage = "usage: qvglinfo [--glx] [--list] [--limits] [--state] [--json] [--help]\n";
+constexpr const char* kUsage =
+    "usage: qvglinfo [--glx] [--list] [--limits] [--state] [--json] [--version] [--help]\n";
 
 constexpr const char* kHelp =
     "Makes a headless GL context, initialises libqvGL's entry points and reports\n"
@@ -46,9 +54,14 @@ constexpr const char* kHelp =
     "  --state   the basic state capsule's printout of the fresh context: 404\n"
     "            values of fixed-function state, one labelled line each\n"
     "  --json    everything of the report as one JSON document on standard output\n"
+    "  --version the version of qvglinfo and the libqvGL it was built with\n"
     "  --help    this text\n"
     "\n"
-    "Exit status: 0 on success, 1 when no context can be made, 2 for a usage error.\n";
+    "In the JSON document, a byte of a driver string that is not part of\n"
+    "well-formed UTF-8 is written as U+FFFD.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when no context can be made or standard output\n"
+    "cannot be written, 2 for a usage error.\n";
 
 struct Arguments {
     bool glx = false;
@@ -57,6 +70,7 @@ struct Arguments {
     bool state = false;
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 struct Limit {
@@ -67,30 +81,33 @@ struct Limit {
 
 // What the library reads (stack depths, samples, sizes) and what its users
 // size their render targets, lights, clip planes and texture units by.
+// The enumerant and its name, written once.
+#define LIMIT(pname, count) {#pname, pname, count}
 constexpr Limit kLimits[] = {
-    {"GL_MAX_TEXTURE_SIZE", GL_MAX_TEXTURE_SIZE, 1},
-    {"GL_MAX_3D_TEXTURE_SIZE", GL_MAX_3D_TEXTURE_SIZE, 1},
-    {"GL_MAX_CUBE_MAP_TEXTURE_SIZE", GL_MAX_CUBE_MAP_TEXTURE_SIZE, 1},
-    {"GL_MAX_RECTANGLE_TEXTURE_SIZE", GL_MAX_RECTANGLE_TEXTURE_SIZE, 1},
-    {"GL_MAX_RENDERBUFFER_SIZE", GL_MAX_RENDERBUFFER_SIZE, 1},
-    {"GL_MAX_VIEWPORT_DIMS", GL_MAX_VIEWPORT_DIMS, 2},
-    {"GL_MAX_SAMPLES", GL_MAX_SAMPLES, 1},
-    {"GL_MAX_COLOR_TEXTURE_SAMPLES", GL_MAX_COLOR_TEXTURE_SAMPLES, 1},
-    {"GL_MAX_DEPTH_TEXTURE_SAMPLES", GL_MAX_DEPTH_TEXTURE_SAMPLES, 1},
-    {"GL_MAX_COLOR_ATTACHMENTS", GL_MAX_COLOR_ATTACHMENTS, 1},
-    {"GL_MAX_DRAW_BUFFERS", GL_MAX_DRAW_BUFFERS, 1},
-    {"GL_MAX_MODELVIEW_STACK_DEPTH", GL_MAX_MODELVIEW_STACK_DEPTH, 1},
-    {"GL_MAX_PROJECTION_STACK_DEPTH", GL_MAX_PROJECTION_STACK_DEPTH, 1},
-    {"GL_MAX_TEXTURE_STACK_DEPTH", GL_MAX_TEXTURE_STACK_DEPTH, 1},
-    {"GL_MAX_ATTRIB_STACK_DEPTH", GL_MAX_ATTRIB_STACK_DEPTH, 1},
-    {"GL_MAX_CLIENT_ATTRIB_STACK_DEPTH", GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, 1},
-    {"GL_MAX_LIGHTS", GL_MAX_LIGHTS, 1},
-    {"GL_MAX_CLIP_PLANES", GL_MAX_CLIP_PLANES, 1},
-    {"GL_MAX_TEXTURE_UNITS", GL_MAX_TEXTURE_UNITS, 1},
-    {"GL_MAX_TEXTURE_COORDS", GL_MAX_TEXTURE_COORDS, 1},
-    {"GL_MAX_TEXTURE_IMAGE_UNITS", GL_MAX_TEXTURE_IMAGE_UNITS, 1},
-    {"GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS", GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 1},
+    LIMIT(GL_MAX_TEXTURE_SIZE, 1),
+    LIMIT(GL_MAX_3D_TEXTURE_SIZE, 1),
+    LIMIT(GL_MAX_CUBE_MAP_TEXTURE_SIZE, 1),
+    LIMIT(GL_MAX_RECTANGLE_TEXTURE_SIZE, 1),
+    LIMIT(GL_MAX_RENDERBUFFER_SIZE, 1),
+    LIMIT(GL_MAX_VIEWPORT_DIMS, 2),
+    LIMIT(GL_MAX_SAMPLES, 1),
+    LIMIT(GL_MAX_COLOR_TEXTURE_SAMPLES, 1),
+    LIMIT(GL_MAX_DEPTH_TEXTURE_SAMPLES, 1),
+    LIMIT(GL_MAX_COLOR_ATTACHMENTS, 1),
+    LIMIT(GL_MAX_DRAW_BUFFERS, 1),
+    LIMIT(GL_MAX_MODELVIEW_STACK_DEPTH, 1),
+    LIMIT(GL_MAX_PROJECTION_STACK_DEPTH, 1),
+    LIMIT(GL_MAX_TEXTURE_STACK_DEPTH, 1),
+    LIMIT(GL_MAX_ATTRIB_STACK_DEPTH, 1),
+    LIMIT(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, 1),
+    LIMIT(GL_MAX_LIGHTS, 1),
+    LIMIT(GL_MAX_CLIP_PLANES, 1),
+    LIMIT(GL_MAX_TEXTURE_UNITS, 1),
+    LIMIT(GL_MAX_TEXTURE_COORDS, 1),
+    LIMIT(GL_MAX_TEXTURE_IMAGE_UNITS, 1),
+    LIMIT(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 1),
 };
+#undef LIMIT
 
 struct LimitValue {
     bool supported = false;  // false where the context refuses the query
@@ -110,11 +127,6 @@ const char* sourceLabel(LookupSource source) {
         case LookupSource::NotFound: break;
     }
     return "none";
-}
-
-const char* glString(GLenum name) {
-    const GLubyte* text = qv_glGetString(name);
-    return text ? reinterpret_cast<const char*>(text) : nullptr;
 }
 
 struct SlotRow {
@@ -142,6 +154,42 @@ struct Report {
     std::vector<std::string> stateLines;
 };
 
+int writeError(int error) {
+    std::fprintf(stderr, "qvglinfo: cannot write to standard output: %s\n", std::strerror(error));
+    return 1;
+}
+
+// The whole report goes out in write() calls of its own, so that the reason a
+// write failed is the one told; a report that did not reach standard output
+// (closed, a full disk) is a failure, not a silent success.
+int writeOutput(const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return writeError(n < 0 ? errno : EIO);
+        done += static_cast<size_t>(n);
+    }
+    if (close(STDOUT_FILENO) != 0 && errno != EINTR) return writeError(errno);
+    return 0;
+}
+
+// printf into a string.
+__attribute__((format(printf, 2, 3))) void print(std::string& out, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    if (length > 0) {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(length) + 1);
+        std::vsnprintf(&out[at], static_cast<size_t>(length) + 1, format, again);
+        out.resize(at + static_cast<size_t>(length));
+    }
+    va_end(again);
+}
+
 int usageError(const char* option) {
     std::fprintf(stderr, "qvglinfo: unknown option '%s'\n%s", option, kUsage);
     return 2;
@@ -163,7 +211,7 @@ void readLimits(Report& report) {
 // its lines are taken from there so that they can go to standard output or
 // into the JSON document.
 std::vector<std::string> readBasicState() {
-    setenv("TOLVEN_DEBUG", "", 0);
+    qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "");
     qvGL::BasicStateCapsule capsule;
     return qvGL::tools::linesWrittenToStandardError([&] { capsule.printCurrentBasicState(); });
 }
@@ -201,105 +249,88 @@ Report gather(const Arguments& arguments, const qvGL::HeadlessContext& context) 
 
 const char* orNull(const char* text) { return text ? text : "(null)"; }
 
-void printText(const Arguments& arguments, const Report& report) {
-    std::printf("context:     %s\n", report.context.c_str());
-    std::printf("GL_VENDOR:   %s\n", orNull(report.vendor));
-    std::printf("GL_RENDERER: %s\n", orNull(report.renderer));
-    std::printf("GL_VERSION:  %s\n", orNull(report.version));
-    std::printf("version code: %d\n", report.versionCode);
-    std::printf("\ncapabilities%s:\n", report.vmware ? " (VMware vendor: every answer is forced to false)" : "");
+std::string printText(const Arguments& arguments, const Report& report) {
+    std::string out;
+    print(out, "context:     %s\n", report.context.c_str());
+    print(out, "GL_VENDOR:   %s\n", orNull(report.vendor));
+    print(out, "GL_RENDERER: %s\n", orNull(report.renderer));
+    print(out, "GL_VERSION:  %s\n", orNull(report.version));
+    print(out, "version code: %d\n", report.versionCode);
+    print(out, "\ncapabilities%s:\n", report.vmware ? " (VMware vendor: every answer is forced to false)" : "");
     for (int i = 0; i < kCapabilityCount; ++i) {
-        std::printf("  %2d %-24s %s\n", i, qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)),
+        print(out, "  %2d %-24s %s\n", i, qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)),
                     report.capabilities[i] ? "yes" : "no");
     }
 
-    std::printf("\nslots filled: %d of %d\n", report.filled, kSlotCount);
+    print(out, "\nslots filled: %d of %d\n", report.filled, kSlotCount);
     for (LookupSource source : kSources) {
-        std::printf("  %-34s %4d\n", sourceLabel(source), report.counts[static_cast<int>(source)]);
+        print(out, "  %-34s %4d\n", sourceLabel(source), report.counts[static_cast<int>(source)]);
     }
-    std::printf("slots the context promises: %d of %d (filled without a promise: %d)\n", report.promised,
+    print(out, "slots the context promises: %d of %d (filled without a promise: %d)\n", report.promised,
                 kSlotCount, report.filledUnpromised);
 
     if (arguments.limits) {
-        std::printf("\nlimits:\n");
+        print(out, "\nlimits:\n");
         for (size_t i = 0; i < std::size(kLimits); ++i) {
             const LimitValue& value = report.limits[i];
-            std::printf("  %-36s", kLimits[i].name);
-            if (!value.supported) std::printf(" not supported");
-            for (int k = 0; value.supported && k < kLimits[i].count; ++k) std::printf(" %d", value.values[k]);
-            std::printf("\n");
+            print(out, "  %-36s", kLimits[i].name);
+            if (!value.supported) print(out, " not supported");
+            for (int k = 0; value.supported && k < kLimits[i].count; ++k) print(out, " %d", value.values[k]);
+            print(out, "\n");
         }
     }
 
     if (arguments.state) {
-        std::printf("\nstate:\n");
-        for (const std::string& line : report.stateLines) std::printf("  %s\n", line.c_str());
+        print(out, "\nstate:\n");
+        for (const std::string& line : report.stateLines) print(out, "  %s\n", line.c_str());
     }
 
     if (arguments.list) {
-        std::printf("\n%-5s %-48s %-34s %-40s %s\n", "slot", "name", "found by", "provided by", "promised by");
+        print(out, "\n%-5s %-48s %-34s %-40s %s\n", "slot", "name", "found by", "provided by", "promised by");
         for (size_t i = 0; i < report.slots.size(); ++i) {
             const SlotRow& row = report.slots[i];
-            std::printf("%-5zu %-48s %-34s %-40s %s\n", i + 1, row.name, sourceLabel(row.source), row.group,
+            print(out, "%-5zu %-48s %-34s %-40s %s\n", i + 1, row.name, sourceLabel(row.source), row.group,
                         row.promisedBy.empty() ? "no" : row.promisedBy.c_str());
         }
     }
+    return out;
 }
 
-void printJson(const Arguments& arguments, const Report& report) {
+std::string printJson(const Arguments& arguments, const Report& report) {
     JsonWriter json;
     json.beginObject();
-    json.key("context");
-    json.value(report.context);
-    json.key("GL_VENDOR");
-    json.value(report.vendor);
-    json.key("GL_RENDERER");
-    json.value(report.renderer);
-    json.key("GL_VERSION");
-    json.value(report.version);
-    json.key("versionCode");
-    json.value(report.versionCode);
-    json.key("vmwareVendor");
-    json.value(report.vmware);
-    json.key("capabilities");
-    json.beginObject();
+    json.member("context", report.context);
+    json.member("GL_VENDOR", report.vendor);
+    json.member("GL_RENDERER", report.renderer);
+    json.member("GL_VERSION", report.version);
+    json.member("versionCode", report.versionCode);
+    json.member("vmwareVendor", report.vmware);
+    json.beginObject("capabilities");
     for (int i = 0; i < kCapabilityCount; ++i) {
-        json.key(qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)));
-        json.value(report.capabilities[i]);
+        json.member(qvGL::detail::capabilityName(static_cast<qvGL::GLExtension>(i)), report.capabilities[i]);
     }
     json.endObject();
 
-    json.key("slots");
-    json.beginObject();
-    json.key("count");
-    json.value(kSlotCount);
-    json.key("filled");
-    json.value(report.filled);
-    json.key("foundBy");
-    json.beginObject();
-    for (LookupSource source : kSources) {
-        json.key(sourceLabel(source));
-        json.value(report.counts[static_cast<int>(source)]);
-    }
+    json.beginObject("slots");
+    json.member("count", kSlotCount);
+    json.member("filled", report.filled);
+    json.beginObject("foundBy");
+    for (LookupSource source : kSources) json.member(sourceLabel(source), report.counts[static_cast<int>(source)]);
     json.endObject();
-    json.key("promised");
-    json.value(report.promised);
-    json.key("filledWithoutPromise");
-    json.value(report.filledUnpromised);
+    json.member("promised", report.promised);
+    json.member("filledWithoutPromise", report.filledUnpromised);
     json.endObject();
 
     if (arguments.limits) {
-        json.key("limits");
-        json.beginObject();
+        json.beginObject("limits");
         for (size_t i = 0; i < std::size(kLimits); ++i) {
             const LimitValue& value = report.limits[i];
-            json.key(kLimits[i].name);
             if (!value.supported) {
-                json.null();
+                json.member(kLimits[i].name, nullptr);
             } else if (kLimits[i].count == 1) {
-                json.value(value.values[0]);
+                json.member(kLimits[i].name, value.values[0]);
             } else {
-                json.beginArray();
+                json.beginArray(kLimits[i].name);
                 for (int k = 0; k < kLimits[i].count; ++k) json.value(value.values[k]);
                 json.endArray();
             }
@@ -308,40 +339,35 @@ void printJson(const Arguments& arguments, const Report& report) {
     }
 
     if (arguments.state) {
-        json.key("state");
-        json.beginArray();
+        json.beginArray("state");
         for (const std::string& line : report.stateLines) json.value(line);
         json.endArray();
     }
 
     if (arguments.list) {
-        json.key("slotList");
-        json.beginArray();
+        json.beginArray("slotList");
         for (size_t i = 0; i < report.slots.size(); ++i) {
             const SlotRow& row = report.slots[i];
             json.beginObject();
-            json.key("slot");
-            json.value(static_cast<long long>(i + 1));
-            json.key("name");
-            json.value(row.name);
-            json.key("foundBy");
-            json.value(sourceLabel(row.source));
-            json.key("providedBy");
-            json.value(row.group);
-            json.key("promisedBy");
-            if (row.promisedBy.empty()) json.null();
-            else json.value(row.promisedBy);
+            json.member("slot", static_cast<long long>(i + 1));
+            json.member("name", row.name);
+            json.member("foundBy", sourceLabel(row.source));
+            json.member("providedBy", row.group);
+            json.member("promisedBy", row.promisedBy.empty() ? nullptr : row.promisedBy.c_str());
             json.endObject();
         }
         json.endArray();
     }
     json.endObject();
-    std::fputs(json.text().c_str(), stdout);
+    return json.text();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // With descriptor 1 closed, the first file the driver opens (the render
+    // node, the X connection) would become standard output and take the report.
+    if (fcntl(STDOUT_FILENO, F_GETFD) < 0) return writeError(EBADF);
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
@@ -351,12 +377,13 @@ int main(int argc, char** argv) {
         else if (std::strcmp(option, "--state") == 0) arguments.state = true;
         else if (std::strcmp(option, "--json") == 0) arguments.json = true;
         else if (std::strcmp(option, "--help") == 0) arguments.help = true;
+        else if (std::strcmp(option, "--version") == 0) arguments.version = true;
         else return usageError(option);
     }
     if (arguments.help) {
-        std::printf("%s\n%s", kUsage, kHelp);
-        return 0;
+        return writeOutput(std::string(kUsage) + "\n" + kHelp);
     }
+    if (arguments.version) return writeOutput("qvglinfo " QVGL_VERSION "\n");
 
     qvGL::HeadlessContext::Options options;
     options.glx = arguments.glx;
@@ -368,7 +395,5 @@ int main(int argc, char** argv) {
     qvGL::initializeExtensions();
 
     const Report report = gather(arguments, context);
-    if (arguments.json) printJson(arguments, report);
-    else printText(arguments, report);
-    return 0;
+    return writeOutput(arguments.json ? printJson(arguments, report) : printText(arguments, report));
 }

@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include <qvGL/gl/entry_points.h>
+
 namespace qvGL::detail {
+
+// glGetString's answer as text; null (no current context, an unknown name)
+// is passed on as null for the caller to decide what it means.
+inline const char* glString(GLenum name) { return reinterpret_cast<const char*>(qv_glGetString(name)); }
 
 // True for contexts that have no GL_EXTENSIONS string, so that asking for it
 // raises GL_INVALID_ENUM: forward-compatible ones, core profiles, and GL 3.1,

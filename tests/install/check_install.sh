@@ -24,6 +24,11 @@ c++ -std=c++17 -Wall -Wextra -Werror "$source_dir/consumer/headless.cpp" -o "$sc
   $(pkg-config --cflags --libs qvgl qvgl-headless)
 LD_LIBRARY_PATH="$libdir" "$scratch/pc-headless-consumer"
 
+# The installed qvglinfo finds the installed libraries by itself, from a
+# prefix the loader does not search.
+env -u LD_LIBRARY_PATH "$scratch/prefix/bin/qvglinfo" >/dev/null
+readelf -d "$scratch/prefix/bin/qvglinfo" | grep -q 'RUNPATH.*\$ORIGIN/\.\./' || { echo "FAIL: qvglinfo has no \$ORIGIN RUNPATH"; exit 1; }
+
 # libqvGL itself never links EGL; only the headless library does.
 if readelf -d "$libdir/libqvGL.so.1" | grep -q 'libEGL'; then echo "FAIL: libqvGL.so.1 links libEGL"; exit 1; fi
 readelf -d "$libdir/libqvGL-headless.so.1" | grep -q 'SONAME.*libqvGL-headless.so.1'

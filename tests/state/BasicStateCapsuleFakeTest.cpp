@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/ScopedEnvironment.h"
-#include "../support/StderrCapture.h"
+#include "../../tools/StandardError.h"
 #include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
@@ -32,8 +31,8 @@ namespace fakegl {
 namespace {
 
 using qvGL::BasicStateCapsule;
-using qvGL::test::ScopedEnvironment;
-using qvGL::test::StderrCapture;
+using qvGL::tools::ScopedEnvironment;
+using qvGL::tools::StderrCapture;
 
 const std::string kStarting = "Starting Standard OpenGL1.1 glGet() Comparisons:\n";
 const std::string kFinished = "Finished Standard OpenGL1.1 glGet() Comparisons.\n";

@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "GLTest.h"
-#include "ScopedEnvironment.h"
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::ScopedEnvironment;
+using tools::StderrCapture;
 
 const std::string kStarting = "Starting Standard OpenGL1.1 glGet() Comparisons:\n";
 const std::string kFinished = "Finished Standard OpenGL1.1 glGet() Comparisons.\n";

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/ScopedEnvironment.h"
-#include "../support/StderrCapture.h"
+#include "../../tools/StandardError.h"
 #include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
@@ -43,8 +42,8 @@ protected:
         ASSERT_EQ(qvGL::extensionExists(qvGL::kMultitexture), kMultitexture);
         clearRecords();
     }
-    qvGL::test::ScopedEnvironment debug_{"TOLVEN_DEBUG", nullptr};
-    qvGL::test::StderrCapture err_;
+    qvGL::tools::ScopedEnvironment debug_{"TOLVEN_DEBUG", nullptr};
+    qvGL::tools::StderrCapture err_;
 };
 
 // The names of the calls recorded since the last clearRecords(), without the

@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::StderrCapture;
 
 using namespace qvGL::detail;
 

@@ -10,11 +10,13 @@
 
 #include "GLTest.h"
 #include "OutputLines.h"
-#include "ScopedEnvironment.h"
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::ScopedEnvironment;
+using tools::StderrCapture;
 
 const std::string kStarting = "Starting Standard OpenGL1.1 glGetClipPlane() Comparisons:\n";
 const std::string kFinished = "Finished Standard OpenGL1.1 glGetClipPlane() Comparisons.\n";

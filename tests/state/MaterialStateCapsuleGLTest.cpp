@@ -13,11 +13,13 @@
 
 #include "GLTest.h"
 #include "OutputLines.h"
-#include "ScopedEnvironment.h"
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::ScopedEnvironment;
+using tools::StderrCapture;
 
 constexpr GLenum kNotAnEnum = 0xFFFF;
 

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/ScopedEnvironment.h"
-#include "../support/StderrCapture.h"
+#include "../../tools/StandardError.h"
 #include "CapsuleCalls.h"
 #include "FakeDriverTest.h"
 
@@ -31,8 +30,8 @@ namespace fakegl {
 namespace {
 
 using qvGL::StateUtility;
-using qvGL::test::ScopedEnvironment;
-using qvGL::test::StderrCapture;
+using qvGL::tools::ScopedEnvironment;
+using qvGL::tools::StderrCapture;
 
 std::vector<Argument> argsOf(size_t index) { return capsuleCalls().at(index).args; }
 

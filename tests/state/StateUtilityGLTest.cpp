@@ -9,11 +9,13 @@
 #include <string>
 
 #include "GLTest.h"
-#include "ScopedEnvironment.h"
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::ScopedEnvironment;
+using tools::StderrCapture;
 
 constexpr GLenum kNotACap = 0xFFFF;  // no enumerant: every call with it is an invalid enum
 

@@ -20,11 +20,13 @@
 
 #include "GLTest.h"
 #include "OutputLines.h"
-#include "ScopedEnvironment.h"
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::ScopedEnvironment;
+using tools::StderrCapture;
 
 using ::testing::Each;
 using ::testing::HasSubstr;

@@ -45,6 +45,41 @@ TEST(JsonWriterTest, NestsWithCommasAndIndentation) {
               "}\n");
 }
 
+TEST(JsonWriterTest, MembersAreKeysWithTheirValues) {
+    JsonWriter json;
+    json.beginObject();
+    json.member("text", std::string("a"));
+    json.member("literal", "b");
+    json.member("missing", static_cast<const char*>(nullptr));
+    json.member("none", nullptr);
+    json.member("small", 7);
+    json.member("large", 1LL << 40);
+    json.member("flag", true);
+    json.beginArray("list");
+    json.value(1);
+    json.endArray();
+    json.beginObject("inner");
+    json.member("k", false);
+    json.endObject();
+    json.endObject();
+    EXPECT_EQ(json.text(),
+              "{\n"
+              "  \"text\": \"a\",\n"
+              "  \"literal\": \"b\",\n"
+              "  \"missing\": null,\n"
+              "  \"none\": null,\n"
+              "  \"small\": 7,\n"
+              "  \"large\": 1099511627776,\n"
+              "  \"flag\": true,\n"
+              "  \"list\": [\n"
+              "    1\n"
+              "  ],\n"
+              "  \"inner\": {\n"
+              "    \"k\": false\n"
+              "  }\n"
+              "}\n");
+}
+
 TEST(JsonWriterTest, EscapesWhatJSONForbidsAndKeepsUTF8) {
     struct Case {
         std::string text;
@@ -62,6 +97,35 @@ TEST(JsonWriterTest, EscapesWhatJSONForbidsAndKeepsUTF8) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsonWriter::quoted(c.text), c.quoted);
+    }
+}
+
+// Driver strings are bytes: whatever they hold, the document stays valid
+// JSON, each byte outside well-formed UTF-8 becoming one U+FFFD.
+TEST(JsonWriterTest, ReplacesEachByteThatIsNotUTF8) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* quoted;
+    };
+#define FFFD "\xef\xbf\xbd"
+    const Case cases[] = {
+        {"Latin-1 registered sign", "Gallium\xae 0.4", "\"Gallium" FFFD " 0.4\""},
+        {"stray continuation byte", "a\x80z", "\"a" FFFD "z\""},
+        {"lead byte at the end", "end\xc3", "\"end" FFFD "\""},
+        {"three-byte sequence cut short", "\xe2\x80x", "\"" FFFD FFFD "x\""},
+        {"overlong slash", "\xc0\xaf", "\"" FFFD FFFD "\""},
+        {"overlong three-byte", "\xe0\x80\xaf", "\"" FFFD FFFD FFFD "\""},
+        {"surrogate U+D800", "\xed\xa0\x80", "\"" FFFD FFFD FFFD "\""},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\"" FFFD FFFD FFFD FFFD "\""},
+        {"bytes F5 to FF", "\xf5\xff", "\"" FFFD FFFD "\""},
+        {"largest code point kept", "\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},
+        {"U+FFFD itself kept", FFFD, "\"" FFFD "\""},
+        {"valid then invalid", "\xc3\xa9\xe9", "\"\xc3\xa9" FFFD "\""},
+    };
+#undef FFFD
+    for (const Case& c : cases) {
+        EXPECT_EQ(JsonWriter::quoted(c.text), c.quoted) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@ same report as JSON. The program's path is the first argument."""
 
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -21,9 +22,31 @@ class Options(unittest.TestCase):
         result = run("--help")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(result.stdout.startswith("usage: qvglinfo "))
-        for option in ["--glx", "--list", "--limits", "--state", "--json", "--help"]:
+        for option in ["--glx", "--list", "--limits", "--state", "--json", "--version", "--help"]:
             self.assertIn("\n  " + option + " ", result.stdout)
             self.assertIn("[" + option + "]", result.stdout.splitlines()[0])
+
+    def test_version_is_the_projects(self):
+        result = run("--version")
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (0, f"qvglinfo {os.environ['QVGL_PROJECT_VERSION']}\n", ""))
+
+    @unittest.skipUnless(os.environ.get("QVGL_MAN_PAGE"), "the manual page is checked on the EGL run")
+    def test_manual_page_renders_and_lists_every_option(self):
+        page = os.environ["QVGL_MAN_PAGE"]
+        environment = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        rendered = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
+                                  env=environment, timeout=60)
+        self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
+        self.assertIn(f"libqvGL {os.environ['QVGL_PROJECT_VERSION']}", rendered.stdout)
+        for section in ["SYNOPSIS", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"]:
+            self.assertIn("\n" + section + "\n", rendered.stdout)
+        help_options = re.findall(r"\[(--[a-z]+)\]", run("--help").stdout.splitlines()[0])
+        synopsis = rendered.stdout.split("SYNOPSIS", 1)[1].split("DESCRIPTION", 1)[0]
+        options = rendered.stdout.split("\nOPTIONS\n", 1)[1].split("\nEXIT STATUS\n", 1)[0]
+        for option in help_options:
+            self.assertIn(f"[{option}]", synopsis)
+            self.assertRegex(options, rf"(^|\n)       {option}\b")
 
     def test_unknown_option_is_a_usage_error(self):
         for args in [("--bogus",), ("--list", "-x"), ("list",)]:
@@ -33,6 +56,32 @@ class Options(unittest.TestCase):
             lines = result.stderr.splitlines()
             self.assertEqual(lines[0], f"qvglinfo: unknown option '{args[-1]}'")
             self.assertTrue(lines[1].startswith("usage: qvglinfo [--glx]"))
+
+
+class Output(unittest.TestCase):
+    """A report that cannot be written is a failure with one line saying why."""
+
+    def test_unwritable_standard_output_fails(self):
+        cases = [
+            {"what": "full", "args": (), "reason": "No space left on device"},
+            {"what": "full", "args": ("--json", "--list"), "reason": "No space left on device"},
+            {"what": "full", "args": ("--help",), "reason": "No space left on device"},
+            {"what": "closed", "args": (), "reason": "Bad file descriptor"},
+            {"what": "closed", "args": ("--help",), "reason": "Bad file descriptor"},
+        ]
+        for case in cases:
+            with self.subTest(**case):
+                command = [QVGLINFO, *EXTRA, *case["args"]]
+                if case["what"] == "full":
+                    with open("/dev/full", "w") as full:
+                        result = subprocess.run(command, stdout=full, stderr=subprocess.PIPE,
+                                                text=True, timeout=120)
+                else:
+                    result = subprocess.run(command, stderr=subprocess.PIPE, text=True, timeout=120,
+                                            preexec_fn=lambda: os.close(1))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr,
+                                 f"qvglinfo: cannot write to standard output: {case['reason']}\n")
 
 
 class Report(unittest.TestCase):
