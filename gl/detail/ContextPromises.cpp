@@ -28,8 +28,6 @@ constexpr SlotPromise kPromises[] = {
 };
 static_assert(sizeof kPromises / sizeof kPromises[0] == kSlotCount, "one promise per slot");
 
-const char* glString(GLenum name) { return reinterpret_cast<const char*>(qv_glGetString(name)); }
-
 // The process's answers, one per slot, published once a context was there to
 // ask; never freed, so that a question during exit still reads them.
 std::atomic<const std::vector<bool>*> promisedSlots{nullptr};
