@@ -124,7 +124,7 @@ protected:
     bool enabled = true;
 
 private:
-    GLObjects textureOwner_;  // shares the texture with the copies
+    GLObjects objects_;  // shares the texture with the copies
 };
 
 }  // namespace qvGL

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-namespace qvGL {
+namespace qvGL::detail::BackingStoreRules {
 
 namespace {
 
@@ -15,7 +15,7 @@ int saturate(long long value) {
 
 }  // namespace
 
-int BackingStoreRules::ceilPowerOfTwo(int n) {
+int ceilPowerOfTwo(int n) {
     if (n < 2) return 1;
     int m = n - 1;
     m |= m >> 1;
@@ -27,7 +27,7 @@ int BackingStoreRules::ceilPowerOfTwo(int n) {
     return m == INT_MAX ? m : m + 1;
 }
 
-void BackingStoreRules::clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int storeHeight) {
+void clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int storeHeight) {
     if (x < 0) {
         width = saturate(static_cast<long long>(width) + x);
         x = 0;
@@ -40,8 +40,8 @@ void BackingStoreRules::clampGrabArea(int& x, int& y, int& width, int& height, i
     if (static_cast<long long>(y) + height > storeHeight) height = saturate(static_cast<long long>(storeHeight) - y);
 }
 
-float BackingStoreRules::texCoordExtent(int size, int textureSize) {
+float texCoordExtent(int size, int textureSize) {
     return static_cast<float>(size) / static_cast<float>(textureSize);
 }
 
-}  // namespace qvGL
+}  // namespace qvGL::detail::BackingStoreRules

@@ -2,24 +2,21 @@
 // The arithmetic of the backing stores, kept apart so it can be checked
 // without a context. Internal to the library.
 
-namespace qvGL {
+namespace qvGL::detail::BackingStoreRules {
 
-class BackingStoreRules {
-public:
-    // The smallest power of two not below n for n from 2 to 2^30; 1 for any
-    // n below 2; 2147483647 (not 2^31, which an int cannot hold) for any n
-    // above 2^30.
-    static int ceilPowerOfTwo(int n);
+// The smallest power of two not below n for n from 2 to 2^30; 1 for any
+// n below 2; 2147483647 (not 2^31, which an int cannot hold) for any n
+// above 2^30.
+int ceilPowerOfTwo(int n);
 
-    // Cuts a rectangle to the store's storeWidth x storeHeight at the origin:
-    // a negative x or y moves to 0 and shortens the side by as much, and a
-    // side reaching past the store's far edge ends at it. The result may be
-    // empty (a side of 0 or less) when the rectangle lay wholly outside.
-    static void clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int storeHeight);
+// Cuts a rectangle to the store's storeWidth x storeHeight at the origin:
+// a negative x or y moves to 0 and shortens the side by as much, and a
+// side reaching past the store's far edge ends at it. The result may be
+// empty (a side of 0 or less) when the rectangle lay wholly outside.
+void clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int storeHeight);
 
-    // The texture coordinate of the saved rectangle's far edge: size divided
-    // by textureSize as single-precision floats.
-    static float texCoordExtent(int size, int textureSize);
-};
+// The texture coordinate of the saved rectangle's far edge: size divided
+// by textureSize as single-precision floats.
+float texCoordExtent(int size, int textureSize);
 
-}  // namespace qvGL
+}  // namespace qvGL::detail::BackingStoreRules

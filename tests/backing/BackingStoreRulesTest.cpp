@@ -38,7 +38,7 @@ TEST(BackingStoreRulesTest, CeilPowerOfTwo) {
     BasicBackingStore store(0, 0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        EXPECT_EQ(BackingStoreRules::ceilPowerOfTwo(c.n), c.expected);
+        EXPECT_EQ(detail::BackingStoreRules::ceilPowerOfTwo(c.n), c.expected);
         EXPECT_EQ(store.ceilPowerOfTwo(c.n), c.expected);
     }
 }
@@ -69,17 +69,17 @@ TEST(BackingStoreRulesTest, ClampGrabAreaToA100By100Store) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rect r = c.asked;
-        BackingStoreRules::clampGrabArea(r.x, r.y, r.width, r.height, 100, 100);
+        detail::BackingStoreRules::clampGrabArea(r.x, r.y, r.width, r.height, 100, 100);
         EXPECT_TRUE(r == c.clamped) << r.x << ", " << r.y << ", " << r.width << ", " << r.height;
     }
 }
 
 TEST(BackingStoreRulesTest, TexCoordExtentIsASingleFloatDivision) {
-    EXPECT_EQ(BackingStoreRules::texCoordExtent(640, 1024), 0.625f);
-    EXPECT_EQ(BackingStoreRules::texCoordExtent(480, 512), 0.9375f);
-    EXPECT_EQ(BackingStoreRules::texCoordExtent(256, 256), 1.0f);
-    EXPECT_EQ(BackingStoreRules::texCoordExtent(300, 512), 300.0f / 512.0f);
-    EXPECT_EQ(BackingStoreRules::texCoordExtent(1, 3), 1.0f / 3.0f);
+    EXPECT_EQ(detail::BackingStoreRules::texCoordExtent(640, 1024), 0.625f);
+    EXPECT_EQ(detail::BackingStoreRules::texCoordExtent(480, 512), 0.9375f);
+    EXPECT_EQ(detail::BackingStoreRules::texCoordExtent(256, 256), 1.0f);
+    EXPECT_EQ(detail::BackingStoreRules::texCoordExtent(300, 512), 300.0f / 512.0f);
+    EXPECT_EQ(detail::BackingStoreRules::texCoordExtent(1, 3), 1.0f / 3.0f);
 }
 
 }  // namespace
