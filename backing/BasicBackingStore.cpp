@@ -16,11 +16,14 @@ int BasicBackingStore::ceilPowerOfTwo(int n) { return detail::BackingStoreRules:
 
 void BasicBackingStore::resize(int newWidth, int newHeight) {
     if (newWidth == width && newHeight == height) return;
+    const int newTextureWidth = ceilPowerOfTwo(newWidth);
+    const int newTextureHeight = ceilPowerOfTwo(newHeight);
+    if (!acceptSize("qvGL::BasicBackingStore::resize()", newWidth, newHeight, newTextureWidth, newTextureHeight)) return;
     grabbed = false;
     width = newWidth;
     height = newHeight;
-    textureWidth = ceilPowerOfTwo(width);
-    textureHeight = ceilPowerOfTwo(height);
+    textureWidth = newTextureWidth;
+    textureHeight = newTextureHeight;
     createTexture(textureWidth, textureHeight);
 }
 

@@ -40,6 +40,32 @@ void clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int 
     if (static_cast<long long>(y) + height > storeHeight) height = saturate(static_cast<long long>(storeHeight) - y);
 }
 
+bool namesWindowBuffer(unsigned int buffer) {
+    switch (buffer) {
+    case 0x0400:  // GL_FRONT_LEFT
+    case 0x0401:  // GL_FRONT_RIGHT
+    case 0x0402:  // GL_BACK_LEFT
+    case 0x0403:  // GL_BACK_RIGHT
+    case 0x0404:  // GL_FRONT
+    case 0x0405:  // GL_BACK
+    case 0x0406:  // GL_LEFT
+    case 0x0407:  // GL_RIGHT
+        return true;
+    default:
+        return false;
+    }
+}
+
+SizeVerdict judgeSize(int width, int height, int textureWidth, int textureHeight, int maxTextureSize,
+                      bool powerOfTwoOnly) {
+    if (width < 0 || height < 0) return SizeVerdict::kNegative;
+    if (textureWidth > maxTextureSize || textureHeight > maxTextureSize) return SizeVerdict::kBeyondMaximum;
+    // A side of 0 allocates nothing, whatever the context takes.
+    const auto powerOfTwo = [](int n) { return n == 0 || (n & (n - 1)) == 0; };
+    if (powerOfTwoOnly && !(powerOfTwo(textureWidth) && powerOfTwo(textureHeight))) return SizeVerdict::kNotPowerOfTwo;
+    return SizeVerdict::kAccepted;
+}
+
 float texCoordExtent(int size, int textureSize) {
     return static_cast<float>(size) / static_cast<float>(textureSize);
 }

@@ -15,6 +15,24 @@ int ceilPowerOfTwo(int n);
 // empty (a side of 0 or less) when the rectangle lay wholly outside.
 void clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int storeHeight);
 
+// True for the colour buffers a window can have, that glDrawBuffer and
+// glReadBuffer both take on frame buffer 0: GL_FRONT_LEFT, GL_FRONT_RIGHT,
+// GL_BACK_LEFT, GL_BACK_RIGHT, GL_FRONT, GL_BACK, GL_LEFT and GL_RIGHT.
+// GL_NONE, GL_FRONT_AND_BACK (no read buffer), attachments of frame buffer
+// objects and the auxiliary buffers (no driver of today has them) are not.
+bool namesWindowBuffer(unsigned int buffer);
+
+// Why a store cannot have a texture of textureWidth x textureHeight for a
+// width x height rectangle, checked in this order.
+enum class SizeVerdict {
+    kAccepted,
+    kNegative,        // a side of the rectangle below 0
+    kBeyondMaximum,   // a side of the texture beyond maxTextureSize
+    kNotPowerOfTwo,   // a side of the texture is not, where powerOfTwoOnly
+};
+SizeVerdict judgeSize(int width, int height, int textureWidth, int textureHeight, int maxTextureSize,
+                      bool powerOfTwoOnly);
+
 // The texture coordinate of the saved rectangle's far edge: size divided
 // by textureSize as single-precision floats.
 float texCoordExtent(int size, int textureSize);
