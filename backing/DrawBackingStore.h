@@ -37,7 +37,8 @@ namespace qvGL {
 // the active unit is put back, so afterwards:
 // - glDrawBuffer and glReadBuffer both name the store's colour buffer (of
 //   frame buffer 0; those of a bound frame buffer object are not touched);
-// - the store's texture keeps linear filters and GL_CLAMP wrapping;
+// - the store's texture keeps GL_NEAREST filters and GL_CLAMP wrapping (one
+//   texel per pixel needs no filtering, and nearest sampling is cheaper);
 // - when another unit was active before, GL_TEXTURE0 keeps GL_TEXTURE_2D on
 //   with the store's texture bound, and GL_REPLACE, whatever it had before;
 // - when GL_TEXTURE0 was active before, the store's texture stays bound to

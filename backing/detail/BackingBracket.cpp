@@ -266,11 +266,13 @@ constexpr Row kRows[] = {
      [](const SavedBackingState&, const StoreSettings& store) { qv_glDrawBuffer(store.buffer); }, 1, nullptr, kNone},
     {kReadBufferRow, "read buffer", Every, nullptr, {0}, nullptr,
      [](const SavedBackingState&, const StoreSettings& store) { qv_glReadBuffer(store.buffer); }, 2, nullptr, kNone},
-    // The store's own texture, so nothing to put back.
+    // The store's own texture, so nothing to put back. Nearest: the quad maps
+    // one texel to each pixel, where linear filtering gives the same colours
+    // at several times the cost on a software rasterizer.
     {kTextureFiltersRow, "the store texture's filters and wrapping", Every, nullptr, {0}, nullptr,
      [](const SavedBackingState&, const StoreSettings&) {
-         qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-         qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+         qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+         qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
          qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
          qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
      }, 11, nullptr, kNone},

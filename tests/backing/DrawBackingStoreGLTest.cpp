@@ -529,6 +529,12 @@ struct ApplicationState {
     std::function<void()> undo;
 };
 
+GLint texParameter(GLenum pname) {
+    GLint value = -1;
+    qv_glGetTexParameteriv(GL_TEXTURE_2D, pname, &value);
+    return value;
+}
+
 std::vector<double> floats(GLenum pname, int count) {
     std::vector<GLfloat> values(static_cast<size_t>(count));
     qv_glGetFloatv(pname, values.data());
@@ -577,6 +583,15 @@ GLuint magentaProgram() {
     }
     qv_glLinkProgram(program);
     return program;
+}
+
+TEST_F(DrawBackingStoreGLTest, TheStoresTextureSamplesNearest) {
+    Store saved(buffer(), 100, 80);
+    saved.regrab();
+    qv_glBindTexture(GL_TEXTURE_2D, saved.textureName());
+    EXPECT_EQ(texParameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(texParameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    qv_glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 class DrawBackingStoreAppStateGLTest : public DrawBackingStoreGLTest {
