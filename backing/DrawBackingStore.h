@@ -16,8 +16,9 @@ namespace qvGL {
 // Every grab copies straight from the colour buffer into the texture
 // (glCopyTexSubImage2D); no pixel passes through client memory.
 //
-// Refused, with one line on qvGL::debugChannel() each, and then no GL call:
-// - a buffer name no window has (see the constructor): every operation;
+// Refused, with one line on qvGL::debugChannel() each and no GL error left:
+// - a buffer name no window has (see the constructor): every operation,
+//   which then makes no GL call;
 // - a resize to a negative side (before any GL call), to a texture side
 //   beyond GL_MAX_TEXTURE_SIZE, to a non-power-of-two size on a context
 //   without non-power-of-two textures, on a core-profile context (a store
@@ -94,9 +95,11 @@ public:
     // GL_TEXTURE0 active (glActiveTexture, when another unit was and the
     // context has multitexturing), GL_TEXTURE_2D on with the store's texture
     // bound, its filters and wrapping, and GL_REPLACE. With frame buffer
-    // objects, first glGetIntegerv of the draw and read frame buffer bindings,
-    // and frame buffer 0 bound where another was. No GL call for a refused
-    // buffer, and none beyond the profile query on a core-profile context.
+    // objects the draw and read frame buffer bindings are read too (after the
+    // rest), and frame buffer 0 is bound first where another was. No GL call
+    // for a refused buffer, and none beyond the profile queries
+    // (glGetIntegerv of GL_CONTEXT_FLAGS, GL_CONTEXT_PROFILE_MASK) on a
+    // core-profile context.
     void captureAndSetGLState();
     // Puts back what captureAndSetGLState() saved, as listed above; the
     // application's frame buffer bindings last.
