@@ -16,15 +16,15 @@ using Set = void (*)(const SavedBackingState& saved, const StoreSettings& store)
 using Restore = void (*)(const SavedBackingState& saved);
 
 // One piece of state. A row without a read saves nothing (a setting only),
-// one without a restore is put back by another row or not at all. Settings
-// are made in setRank order and restores in restoreRank order, each rank
-// used once.
+// one without a restore is put back by another row or not at all. Reads go
+// in table order, settings in setRank order and restores in restoreRank
+// order, each rank used once; a row that does not apply to the context
+// (its applies answers false at capture) does none of them.
 struct Row {
     BracketRow id;
     const char* state;
     BracketScope scope;
-    Applies applies;               // null: every context
-
+    Applies applies;   // null: every context
     GLint initial[4];  // kept where the context writes nothing
     Read read;
     Set set;
