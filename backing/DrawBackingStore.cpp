@@ -74,16 +74,18 @@ bool DrawBackingStore::acceptSize(const char* operation, int newWidth, int newHe
         debugChannel().print("%s: %d x %d refused: a side is negative\n", operation, newWidth, newHeight);
         return false;
     }
-    if (!detail::contextHasFixedFunction()) {
-        debugChannel().print("%s: refused: the context is a core profile, and a backing store needs "
-                             "fixed-function texturing (a compatibility profile)\n",
-                             operation);
-        return false;
-    }
+    // Asked first: with no context current nothing is written, and the
+    // capability answers are not asked for where no context could give them.
     GLint maxSize = -1;
     qv_glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize < 0) {
         debugChannel().print("%s: refused: no GL context is current\n", operation);
+        return false;
+    }
+    if (!detail::contextHasFixedFunction()) {
+        debugChannel().print("%s: refused: the context is a core profile, and a backing store needs "
+                             "fixed-function texturing (a compatibility profile)\n",
+                             operation);
         return false;
     }
     const bool powerOfTwoOnly = !extensionExists(kTextureNonPowerOfTwo);
