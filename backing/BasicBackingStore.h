@@ -18,14 +18,15 @@ public:
     // As the base class's, the texture size copied too.
     BasicBackingStore(const BasicBackingStore& other);
     BasicBackingStore& operator=(const BasicBackingStore& other);
-    ~BasicBackingStore();
+    ~BasicBackingStore() override;
 
     // The smallest power of two not below n, for n from 2 to 2^30; 1 for n
     // below 2; 2147483647 for every n above 2^30. Uses no field.
     int ceilPowerOfTwo(int n);
 
     // The same size: nothing at all. Another size: as the base class's, with a
-    // texture of the power-of-two size (glTexImage2D, no data).
+    // texture of the power-of-two size (glTexImage2D, no data); refused as the
+    // base class's where that texture's side is beyond GL_MAX_TEXTURE_SIZE.
     void resize(int newWidth, int newHeight) override;
     // The base class's quad with width / textureWidth and height /
     // textureHeight at its far corner. No GL call while the store has no

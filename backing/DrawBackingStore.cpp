@@ -1,26 +1,29 @@
 #include <qvGL/backing/DrawBackingStore.h>
 
+#include <qvGL/backing/detail/BackingBracket.h>
 #include <qvGL/backing/detail/BackingStoreRules.h>
-#include <qvGL/backing/detail/SavedBackingState.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/DeepMatrixStack.h>
+#include <qvGL/gl/Diagnostics.h>
 #include <qvGL/gl/entry_points.h>
 
 namespace qvGL {
 
 namespace {
 
-constexpr GLenum kTextureTargets[3] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D};
-constexpr GLenum kTextureBindings[3] = {GL_TEXTURE_BINDING_1D, GL_TEXTURE_BINDING_2D, GL_TEXTURE_BINDING_3D};
 constexpr GLenum kMatrixModes[2] = {GL_MODELVIEW, GL_PROJECTION};
 
-// The store's settings are made on GL_TEXTURE0; another unit is switched to
-// only where the context has units to switch.
-bool otherUnit(GLint unit) { return unit != GL_TEXTURE0 && extensionExists(kMultitexture); }
+using detail::BracketScope;
 
 }  // namespace
 
-DrawBackingStore::DrawBackingStore(unsigned int buffer) : buffer(buffer) {}
+DrawBackingStore::DrawBackingStore(unsigned int buffer) : buffer(buffer) {
+    if (!detail::BackingStoreRules::namesWindowBuffer(buffer)) {
+        debugChannel().print("qvGL::DrawBackingStore::DrawBackingStore(): 0x%X names no colour buffer of a window; "
+                             "the store makes no GL call\n",
+                             buffer);
+    }
+}
 
 DrawBackingStore::DrawBackingStore(unsigned int buffer, int width, int height) : DrawBackingStore(buffer) {
     DrawBackingStore::resize(width, height);
@@ -39,66 +42,74 @@ unsigned int DrawBackingStore::getBuffer() { return buffer; }
 
 void DrawBackingStore::enable(bool on) { enabled = on; }
 
-void DrawBackingStore::captureAndSetGLState() {
-    // Read into a fresh record, so a query the context refuses leaves GL's
-    // initial value rather than another operation's.
-    detail::SavedBackingState saved;
-    qv_glGetIntegerv(GL_ACTIVE_TEXTURE, &saved.activeTexture);
-    for (int i = 0; i < 3; ++i) qv_glGetIntegerv(kTextureTargets[i], &saved.textureEnabled[i]);
-    for (int i = 0; i < 3; ++i) qv_glGetIntegerv(kTextureBindings[i], &saved.textureBinding[i]);
-    qv_glGetIntegerv(GL_SCISSOR_TEST, &saved.scissorTest);
-    qv_glGetIntegerv(GL_DEPTH_TEST, &saved.depthTest);
-    qv_glGetIntegerv(GL_VIEWPORT, saved.viewport);
-    qv_glGetIntegerv(GL_BLEND, &saved.blend);
-    qv_glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved.unpackAlignment);
-    qv_glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &saved.textureEnvMode);
-    qv_glGetIntegerv(GL_MATRIX_MODE, &saved.matrixMode);
-    detail::savedBackingState() = saved;
+bool DrawBackingStore::canBracket() {
+    return detail::BackingStoreRules::namesWindowBuffer(buffer) && detail::contextHasFixedFunction();
+}
 
-    qv_glDrawBuffer(buffer);
-    qv_glReadBuffer(buffer);
-    qv_glDisable(GL_DEPTH_TEST);
-    qv_glDisable(GL_SCISSOR_TEST);
-    qv_glDisable(GL_BLEND);
-    qv_glViewport(0, 0, width, height);
-    qv_glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (otherUnit(saved.activeTexture)) qv_glActiveTexture(GL_TEXTURE0);
-    qv_glEnable(GL_TEXTURE_2D);
-    qv_glBindTexture(GL_TEXTURE_2D, texture);
-    qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    qv_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    qv_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+void DrawBackingStore::captureAndSetGLState() {
+    if (canBracket()) beginOperation();
 }
 
 void DrawBackingStore::restoreGLState() {
-    const detail::SavedBackingState& saved = detail::savedBackingState();
-    qv_glViewport(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
-    // The capture switched all three off, so only those that were on need a call.
-    if (saved.depthTest) qv_glEnable(GL_DEPTH_TEST);
-    if (saved.scissorTest) qv_glEnable(GL_SCISSOR_TEST);
-    if (saved.blend) qv_glEnable(GL_BLEND);
-    qv_glPixelStorei(GL_UNPACK_ALIGNMENT, saved.unpackAlignment);
-    if (otherUnit(saved.activeTexture)) qv_glActiveTexture(static_cast<GLenum>(saved.activeTexture));
-    for (int i = 0; i < 3; ++i) {
-        if (saved.textureEnabled[i]) {
-            qv_glEnable(kTextureTargets[i]);
-            qv_glBindTexture(kTextureTargets[i], static_cast<GLuint>(saved.textureBinding[i]));
-            qv_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, saved.textureEnvMode);
-        } else {
-            qv_glDisable(kTextureTargets[i]);
-        }
-    }
-    qv_glMatrixMode(static_cast<GLenum>(saved.matrixMode));
+    if (canBracket()) endOperation();
 }
 
+void DrawBackingStore::beginOperation() {
+    detail::captureBracket(BracketScope::kEveryOperation, {buffer, width, height, texture});
+}
+
+void DrawBackingStore::endOperation() { detail::restoreBracket(BracketScope::kEveryOperation); }
+
 void DrawBackingStore::clampGrabArea(int& x, int& y, int& w, int& h) {
-    BackingStoreRules::clampGrabArea(x, y, w, h, width, height);
+    detail::BackingStoreRules::clampGrabArea(x, y, w, h, width, height);
+}
+
+bool DrawBackingStore::acceptSize(const char* operation, int newWidth, int newHeight, int textureWidth,
+                                  int textureHeight) {
+    using detail::BackingStoreRules::SizeVerdict;
+    // The constructor said so once; the store stays without a texture.
+    if (!detail::BackingStoreRules::namesWindowBuffer(buffer)) return false;
+    if (newWidth < 0 || newHeight < 0) {
+        debugChannel().print("%s: %d x %d refused: a side is negative\n", operation, newWidth, newHeight);
+        return false;
+    }
+    // Asked first: with no context current nothing is written, and the
+    // capability answers are not asked for where no context could give them.
+    GLint maxSize = -1;
+    qv_glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize < 0) {
+        debugChannel().print("%s: refused: no GL context is current\n", operation);
+        return false;
+    }
+    if (!detail::contextHasFixedFunction()) {
+        debugChannel().print("%s: refused: the context is a core profile, and a backing store needs "
+                             "fixed-function texturing (a compatibility profile)\n",
+                             operation);
+        return false;
+    }
+    const bool powerOfTwoOnly = !extensionExists(kTextureNonPowerOfTwo);
+    switch (detail::BackingStoreRules::judgeSize(newWidth, newHeight, textureWidth, textureHeight, maxSize,
+                                                 powerOfTwoOnly)) {
+    case SizeVerdict::kAccepted:
+        return true;
+    case SizeVerdict::kNegative:
+        break;  // said above
+    case SizeVerdict::kBeyondMaximum:
+        debugChannel().print("%s: %d x %d refused: a texture of %d x %d is beyond GL_MAX_TEXTURE_SIZE %d\n",
+                             operation, newWidth, newHeight, textureWidth, textureHeight, maxSize);
+        break;
+    case SizeVerdict::kNotPowerOfTwo:
+        debugChannel().print("%s: %d x %d refused: the context takes no non-power-of-two textures "
+                             "(a BasicBackingStore needs none)\n",
+                             operation, newWidth, newHeight);
+        break;
+    }
+    return false;
 }
 
 void DrawBackingStore::resize(int newWidth, int newHeight) {
     if (newWidth == width && newHeight == height) return;
+    if (!acceptSize("qvGL::DrawBackingStore::resize()", newWidth, newHeight, newWidth, newHeight)) return;
     grabbed = false;
     width = newWidth;
     height = newHeight;
@@ -112,19 +123,19 @@ void DrawBackingStore::createTexture(int textureWidth, int textureHeight) {
     qv_glGenTextures(1, &name);
     texture = name;
     objects_.adopt(GLObjectKind::Texture, texture);
-    captureAndSetGLState();
+    beginOperation();
     qv_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    restoreGLState();
+    endOperation();
 }
 
 void DrawBackingStore::regrab() {
     // An empty store may have no texture yet, and a copy into none would
     // raise a GL error (or write into the context's default texture).
     if (!enabled || width <= 0 || height <= 0) return;
-    captureAndSetGLState();
+    beginOperation();
     qv_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
     grabbed = true;
-    restoreGLState();
+    endOperation();
 }
 
 void DrawBackingStore::scissorRegrab() {
@@ -133,13 +144,13 @@ void DrawBackingStore::scissorRegrab() {
         regrab();
         return;
     }
-    captureAndSetGLState();
+    beginOperation();
     GLint read[4] = {};
     qv_glGetIntegerv(GL_SCISSOR_BOX, read);
     detail::ScissorBox& box = detail::backingScissorBox();
     box = {read[0], read[1], read[2], read[3]};
     qv_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.x, box.y, box.width, box.height);
-    restoreGLState();
+    endOperation();
 }
 
 void DrawBackingStore::subAreaRegrab(int x, int y, int w, int h) {
@@ -152,15 +163,18 @@ void DrawBackingStore::subAreaRegrab(int x, int y, int w, int h) {
     clampGrabArea(x, y, w, h);
     // Wholly outside the store: nothing to copy, and the GL would reject a negative size.
     if (w <= 0 || h <= 0) return;
-    captureAndSetGLState();
+    beginOperation();
     qv_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, w, h);
-    restoreGLState();
+    endOperation();
 }
 
 void DrawBackingStore::draw() { drawQuad(1.0f, 1.0f); }
 
 void DrawBackingStore::drawQuad(float s, float t) {
-    captureAndSetGLState();
+    // Nothing to draw: a side of 0, or never sized (every size refused).
+    if (width <= 0 || height <= 0) return;
+    beginOperation();
+    detail::captureBracket(BracketScope::kDraw, {buffer, width, height, texture});
     for (GLenum mode : kMatrixModes) {
         qv_glMatrixMode(mode);
         qvGLPushMatrix();
@@ -180,7 +194,8 @@ void DrawBackingStore::drawQuad(float s, float t) {
         qv_glMatrixMode(mode);
         qvGLPopMatrix();
     }
-    restoreGLState();
+    detail::restoreBracket(BracketScope::kDraw);
+    endOperation();
 }
 
 }  // namespace qvGL

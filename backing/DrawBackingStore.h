@@ -16,28 +16,48 @@ namespace qvGL {
 // Every grab copies straight from the colour buffer into the texture
 // (glCopyTexSubImage2D); no pixel passes through client memory.
 //
+// Refused, with one line on qvGL::debugChannel() each and no GL error left:
+// - a buffer name no window has (see the constructor): every operation,
+//   which then makes no GL call;
+// - a resize to a negative side (before any GL call), to a texture side
+//   beyond GL_MAX_TEXTURE_SIZE, to a non-power-of-two size on a context
+//   without non-power-of-two textures, on a core-profile context (a store
+//   needs fixed-function texturing), or with no context current: the store
+//   keeps its size, texture and grabbed flag; a store constructed so has no
+//   texture, and its grabs and draws make no GL call.
+//
 // Each operation that touches GL runs between captureAndSetGLState() and
 // restoreGLState(), which save and put back the viewport, the depth test,
 // scissor test and blending, the unpack alignment, the matrix mode, and the
 // active texture unit with, on it, GL_TEXTURE_1D, _2D and _3D on or off as
 // they were (each that was on bound to its texture again, with the texture
-// environment mode it had). The store's settings are made on GL_TEXTURE0,
-// and only what was saved from the active unit is put back, so afterwards:
-// - glDrawBuffer and glReadBuffer both name the store's colour buffer;
-// - the store's texture keeps linear filters and GL_CLAMP wrapping;
+// environment mode it had). Where the context has frame buffer objects, the
+// operation runs on frame buffer 0 (the window, whose buffer the store names)
+// and the application's draw and read frame buffer bindings come back after.
+// The store's settings are made on GL_TEXTURE0, and only what was saved from
+// the active unit is put back, so afterwards:
+// - glDrawBuffer and glReadBuffer both name the store's colour buffer (of
+//   frame buffer 0; those of a bound frame buffer object are not touched);
+// - the store's texture keeps GL_NEAREST filters and GL_CLAMP wrapping (one
+//   texel per pixel needs no filtering, and nearest sampling is cheaper);
 // - when another unit was active before, GL_TEXTURE0 keeps GL_TEXTURE_2D on
 //   with the store's texture bound, and GL_REPLACE, whatever it had before;
 // - when GL_TEXTURE0 was active before, the store's texture stays bound to
 //   its GL_TEXTURE_2D unless GL_TEXTURE_2D was on (the texture bound before
 //   is then bound again), and its environment mode stays GL_REPLACE unless
 //   one of GL_TEXTURE_1D, _2D and _3D was on.
-// The state saved lives in one record for the whole process: operations of
-// any stores run one at a time on the GL thread and never nest (no store
-// operation between another's capture and restore). The colour buffer is one
-// of the frame buffer bound at each operation (GL_BACK or GL_FRONT of frame
-// buffer 0, the window). GL_TEXTURE_3D (or GL_TEXTURE_CUBE_MAP) left on on
-// GL_TEXTURE0 would take precedence over the store's texture in draw():
-// switch it off first.
+// draw() also brackets, inside those, what its textured quad depends on, and
+// puts each back as it was: the current GLSL program; fixed-function
+// texturing on the other units; on GL_TEXTURE0 3D, cube-map and rectangle
+// texturing, texture-coordinate generation and the texture matrix; culling,
+// polygon stipple and smoothing, the polygon mode, lighting, colour sum, fog,
+// alpha and stencil tests, the colour logic op, sample coverage, rasterizer
+// discard, sRGB writes, the clip planes and the colour write mask. Each is
+// changed (and put back) only where it differs from what the quad needs.
+// The saved state lives in a record per thread: stores on threads with
+// contexts of their own do not disturb each other, and on one thread
+// operations run one at a time and never nest (no store operation between
+// another's capture and restore).
 //
 // Copies: the texture belongs to the store and all its copies together. A
 // copy (construction or assignment) names the same texture and creates no GL
@@ -47,12 +67,12 @@ namespace qvGL {
 // copy a new texture). A texture is deleted in the context that created it;
 // when another context is current then, it is left alone (and said so on
 // qvGL::debugChannel()).
-//
-// The destructor is not virtual: do not delete a derived store through a
-// pointer to this class.
 class QVGL_API DrawBackingStore {
 public:
     // A store for the colour buffer with no texture and size 0 x 0; no GL call.
+    // A buffer no window has (GL_NONE, GL_FRONT_AND_BACK, GL_AUXi, a frame
+    // buffer object's attachment, any other number) is refused with one line;
+    // such a store makes no GL call, ever.
     explicit DrawBackingStore(unsigned int buffer);
     // As the first form, then this class's resize(width, height).
     DrawBackingStore(unsigned int buffer, int width, int height);
@@ -60,8 +80,9 @@ public:
     // assignment over the last holder of a texture deletes it.
     DrawBackingStore(const DrawBackingStore& other);
     DrawBackingStore& operator=(const DrawBackingStore& other);
-    // Lets go of the texture: deleted when no copy holds it any more.
-    ~DrawBackingStore();
+    // Lets go of the texture: deleted when no copy holds it any more. Virtual,
+    // so a derived store may be deleted through a pointer to this class.
+    virtual ~DrawBackingStore();
 
     unsigned int getBuffer();
     // Grabs are made only while enabled (the default); draw() and resize()
@@ -73,9 +94,15 @@ public:
     // blending off, glViewport(0, 0, width, height), unpack alignment 4,
     // GL_TEXTURE0 active (glActiveTexture, when another unit was and the
     // context has multitexturing), GL_TEXTURE_2D on with the store's texture
-    // bound, its filters and wrapping, and GL_REPLACE.
+    // bound, its filters and wrapping, and GL_REPLACE. With frame buffer
+    // objects the draw and read frame buffer bindings are read too (after the
+    // rest), and frame buffer 0 is bound first where another was. No GL call
+    // for a refused buffer, and none beyond the profile queries
+    // (glGetIntegerv of GL_CONTEXT_FLAGS, GL_CONTEXT_PROFILE_MASK) on a
+    // core-profile context.
     void captureAndSetGLState();
-    // Puts back what captureAndSetGLState() saved, as listed above.
+    // Puts back what captureAndSetGLState() saved, as listed above; the
+    // application's frame buffer bindings last.
     void restoreGLState();
 
     // Copies the whole rectangle into the texture and marks the store grabbed.
@@ -94,15 +121,19 @@ public:
     // nothing of the rectangle lies inside the store.
     void subAreaRegrab(int x, int y, int width, int height);
 
-    // The same size: nothing at all, the grabbed flag included. Another size:
-    // not grabbed, the texture released (see Copies), a new one generated and
-    // allocated at the new size (glTexImage2D, no data, content undefined).
+    // The same size: nothing at all, the grabbed flag included. A refused size
+    // (see above; glGetIntegerv(GL_MAX_TEXTURE_SIZE) to tell): one line and
+    // nothing else changes. Another size: not grabbed, the texture released
+    // (see Copies), a new one generated and allocated at the new size
+    // (glTexImage2D, no data, content undefined).
     virtual void resize(int newWidth, int newHeight);
     // Draws the texture on a quad covering the viewport, one texel per pixel:
     // the saved rectangle comes back at (0, 0), with depth test and blending
     // off. The modelview and projection matrices are pushed through
-    // qvGLPushMatrix, set to identity and popped again. Does not look at the
-    // enabled or grabbed flags.
+    // qvGLPushMatrix, set to identity and popped again; the state listed above
+    // is read (glGetIntegerv, glIsEnabled, glGetFloatv, glGetBooleanv) and
+    // changed where it differs. Does not look at the enabled or grabbed
+    // flags. No GL call while the store has a width or height of 0.
     virtual void draw();
 
 protected:
@@ -115,6 +146,9 @@ protected:
     // place of the current one; the quad of draw() with (s, t) at its far corner.
     void createTexture(int textureWidth, int textureHeight);
     void drawQuad(float s, float t);
+    // Whether a resize to newWidth x newHeight with a texture of the given
+    // size may go ahead; says why not on the debug channel, naming operation.
+    bool acceptSize(const char* operation, int newWidth, int newHeight, int textureWidth, int textureHeight);
 
     unsigned int buffer;
     unsigned int texture = 0;  // 0 while the store has none
@@ -124,6 +158,12 @@ protected:
     bool enabled = true;
 
 private:
+    // A buffer a window has, on a context with fixed-function texturing.
+    bool canBracket();
+    // The state bracket of every operation, for this store.
+    void beginOperation();
+    void endOperation();
+
     GLObjects objects_;  // shares the texture with the copies
 };
 

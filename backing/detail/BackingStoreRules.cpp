@@ -2,7 +2,7 @@
 
 #include <climits>
 
-namespace qvGL {
+namespace qvGL::detail::BackingStoreRules {
 
 namespace {
 
@@ -15,7 +15,7 @@ int saturate(long long value) {
 
 }  // namespace
 
-int BackingStoreRules::ceilPowerOfTwo(int n) {
+int ceilPowerOfTwo(int n) {
     if (n < 2) return 1;
     int m = n - 1;
     m |= m >> 1;
@@ -27,7 +27,7 @@ int BackingStoreRules::ceilPowerOfTwo(int n) {
     return m == INT_MAX ? m : m + 1;
 }
 
-void BackingStoreRules::clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int storeHeight) {
+void clampGrabArea(int& x, int& y, int& width, int& height, int storeWidth, int storeHeight) {
     if (x < 0) {
         width = saturate(static_cast<long long>(width) + x);
         x = 0;
@@ -40,8 +40,34 @@ void BackingStoreRules::clampGrabArea(int& x, int& y, int& width, int& height, i
     if (static_cast<long long>(y) + height > storeHeight) height = saturate(static_cast<long long>(storeHeight) - y);
 }
 
-float BackingStoreRules::texCoordExtent(int size, int textureSize) {
+bool namesWindowBuffer(unsigned int buffer) {
+    switch (buffer) {
+    case 0x0400:  // GL_FRONT_LEFT
+    case 0x0401:  // GL_FRONT_RIGHT
+    case 0x0402:  // GL_BACK_LEFT
+    case 0x0403:  // GL_BACK_RIGHT
+    case 0x0404:  // GL_FRONT
+    case 0x0405:  // GL_BACK
+    case 0x0406:  // GL_LEFT
+    case 0x0407:  // GL_RIGHT
+        return true;
+    default:
+        return false;
+    }
+}
+
+SizeVerdict judgeSize(int width, int height, int textureWidth, int textureHeight, int maxTextureSize,
+                      bool powerOfTwoOnly) {
+    if (width < 0 || height < 0) return SizeVerdict::kNegative;
+    if (textureWidth > maxTextureSize || textureHeight > maxTextureSize) return SizeVerdict::kBeyondMaximum;
+    // A side of 0 allocates nothing, whatever the context takes.
+    const auto powerOfTwo = [](int n) { return n == 0 || (n & (n - 1)) == 0; };
+    if (powerOfTwoOnly && !(powerOfTwo(textureWidth) && powerOfTwo(textureHeight))) return SizeVerdict::kNotPowerOfTwo;
+    return SizeVerdict::kAccepted;
+}
+
+float texCoordExtent(int size, int textureSize) {
     return static_cast<float>(size) / static_cast<float>(textureSize);
 }
 
-}  // namespace qvGL
+}  // namespace qvGL::detail::BackingStoreRules

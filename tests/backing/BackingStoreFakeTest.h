@@ -38,6 +38,7 @@ protected:
         fakegl::setString(GL_EXTENSIONS, "GL_ARB_multitexture");
         fakegl::setInteger(GL_MAX_MODELVIEW_STACK_DEPTH, 4);
         fakegl::setInteger(GL_MAX_PROJECTION_STACK_DEPTH, 2);
+        fakegl::setInteger(GL_MAX_TEXTURE_SIZE, 16384);
     }
 };
 

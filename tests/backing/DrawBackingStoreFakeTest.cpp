@@ -52,8 +52,8 @@ std::vector<ExpectedCall> captureCalls(GLenum buffer, int width, int height, boo
     const std::vector<ExpectedCall> rest = {
         {"glEnable", {GL_TEXTURE_2D}},
         {"glBindTexture", {GL_TEXTURE_2D, 0}},
-        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}},
-        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST}},
         {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP}},
         {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP}},
         {"glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE}},
@@ -231,11 +231,12 @@ TEST_F(DrawBackingStoreFakeTest, AnEnabledStoreGrabsAgain) {
 TEST_F(DrawBackingStoreFakeTest, AResizeMakesANewTextureOfTheNewSize) {
     Store store(GL_BACK);
     store.resize(64, 32);
-    ASSERT_GE(firstCall("glGenTextures"), 0);
-    EXPECT_EQ(fakegl::calls()[0].name, "glGenTextures");
+    ASSERT_EQ(firstCall("glGenTextures"), 1) << "after the one query that judges the size";
+    EXPECT_EQ(fakegl::calls()[0].name, "glGetIntegerv");
+    EXPECT_EQ(fakegl::calls()[0].args[0].bits, static_cast<std::uint64_t>(GL_MAX_TEXTURE_SIZE));
     EXPECT_TRUE(callsAre(bracketed(GL_BACK, 64, 32,
                                    {{"glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGBA, 64, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0}}}),
-                         1));
+                         2));
     EXPECT_EQ(fakegl::callCount("glDeleteTextures"), 0) << "the fake's name 0 is never deleted";
 }
 
@@ -264,7 +265,32 @@ TEST_F(DrawBackingStoreFakeTest, DrawPushesThroughTheDeepStackAndDrawsTheWholeTe
     qvGLPopMatrix();
     fakegl::clearRecords();
     store.draw();
+    // What the quad depends on beyond a copy, read with GL_TEXTURE0 active;
+    // the fake answers GL's initial state, so nothing needs changing.
     std::vector<ExpectedCall> inside = {
+        {"glGetIntegerv", {GL_CURRENT_PROGRAM}},
+        {"glGetIntegerv", {GL_MAX_TEXTURE_UNITS}},
+        {"glIsEnabled", {GL_TEXTURE_3D}},
+        {"glIsEnabled", {GL_TEXTURE_CUBE_MAP}},
+        {"glIsEnabled", {GL_TEXTURE_GEN_S}},
+        {"glIsEnabled", {GL_TEXTURE_GEN_T}},
+        {"glIsEnabled", {GL_TEXTURE_GEN_R}},
+        {"glIsEnabled", {GL_TEXTURE_GEN_Q}},
+        {"glGetFloatv", {GL_TEXTURE_MATRIX}},
+        {"glIsEnabled", {GL_CULL_FACE}},
+        {"glIsEnabled", {GL_POLYGON_STIPPLE}},
+        {"glIsEnabled", {GL_POLYGON_SMOOTH}},
+        {"glIsEnabled", {GL_LIGHTING}},
+        {"glIsEnabled", {GL_COLOR_SUM}},
+        {"glIsEnabled", {GL_FOG}},
+        {"glIsEnabled", {GL_ALPHA_TEST}},
+        {"glIsEnabled", {GL_STENCIL_TEST}},
+        {"glIsEnabled", {GL_COLOR_LOGIC_OP}},
+        {"glIsEnabled", {GL_SAMPLE_ALPHA_TO_COVERAGE}},
+        {"glIsEnabled", {GL_SAMPLE_COVERAGE}},
+        {"glGetIntegerv", {GL_MAX_CLIP_PLANES}},
+        {"glGetIntegerv", {GL_POLYGON_MODE}},
+        {"glGetBooleanv", {GL_COLOR_WRITEMASK}},
         {"glMatrixMode", {GL_MODELVIEW}},
         {"glGetIntegerv", {GL_MATRIX_MODE}},
         {"glGetIntegerv", {GL_MODELVIEW_STACK_DEPTH}},

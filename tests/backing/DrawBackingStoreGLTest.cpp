@@ -5,17 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include <qvGL/backing/BasicBackingStore.h>
 
 #include <qvGL/backing/DrawBackingStore.h>
 #include <qvGL/gl/entry_points.h>
 
 #include "BackingStoreGLTest.h"
 #include "BackingStoreProbe.h"
+#include "ChannelCapture.h"
+#include "HeadlessContext.h"
 
 namespace qvGL::test {
 namespace {
@@ -510,6 +516,380 @@ TEST_F(DrawBackingStoreGLTest, AResizedCopyLeavesTheOthersTextureAlone) {
     clearTo(kClear);
     original.draw();
     EXPECT_TRUE(windowIs(store(100, 100, pattern, solid(kClear))));
+}
+
+// What an application may leave set when it asks for the picture back: each
+// case sets one piece of state that would break a plain textured quad, and
+// reads it back as numbers, so that the test sees the picture come back
+// exactly and the state as it was, with no GL error.
+struct ApplicationState {
+    const char* name;
+    std::function<void()> set;
+    std::function<std::vector<double>()> read;
+    std::function<void()> undo;
+};
+
+GLint texParameter(GLenum pname) {
+    GLint value = -1;
+    qv_glGetTexParameteriv(GL_TEXTURE_2D, pname, &value);
+    return value;
+}
+
+std::vector<double> floats(GLenum pname, int count) {
+    std::vector<GLfloat> values(static_cast<size_t>(count));
+    qv_glGetFloatv(pname, values.data());
+    return {values.begin(), values.end()};
+}
+
+std::vector<double> enabledOn(GLenum unit, std::vector<GLenum> capabilities) {
+    const GLint active = integer(GL_ACTIVE_TEXTURE);
+    qv_glActiveTexture(unit);
+    std::vector<double> on;
+    for (GLenum c : capabilities) on.push_back(qv_glIsEnabled(c));
+    qv_glActiveTexture(static_cast<GLenum>(active));
+    return on;
+}
+
+// A 1 x 1 (x 1) texture of the target, of a colour no picture has.
+GLuint oddTexture(GLenum target) {
+    const unsigned char texel[4] = {255, 0, 255, 255};
+    GLuint name = 0;
+    qv_glGenTextures(1, &name);
+    qv_glBindTexture(target, name);
+    qv_glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    qv_glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (target == GL_TEXTURE_3D) {
+        qv_glTexImage3D(target, 0, GL_RGBA, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    } else if (target == GL_TEXTURE_CUBE_MAP) {
+        for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
+            qv_glTexImage2D(face, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    } else {
+        qv_glTexImage2D(target, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    }
+    return name;
+}
+
+// A program that paints every fragment magenta.
+GLuint magentaProgram() {
+    const char* vertex = "void main() { gl_Position = ftransform(); }";
+    const char* fragment = "void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }";
+    const GLuint program = qv_glCreateProgram();
+    for (auto [type, text] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = qv_glCreateShader(type);
+        qv_glShaderSource(shader, 1, &text, nullptr);
+        qv_glCompileShader(shader);
+        qv_glAttachShader(program, shader);
+        qv_glDeleteShader(shader);
+    }
+    qv_glLinkProgram(program);
+    return program;
+}
+
+TEST_F(DrawBackingStoreGLTest, TheStoresTextureSamplesNearest) {
+    Store saved(buffer(), 100, 80);
+    saved.regrab();
+    qv_glBindTexture(GL_TEXTURE_2D, saved.textureName());
+    EXPECT_EQ(texParameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(texParameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    qv_glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+class DrawBackingStoreAppStateGLTest : public DrawBackingStoreGLTest {
+protected:
+    ContextOptions contextOptions() const override {
+        ContextOptions options = DrawBackingStoreGLTest::contextOptions();
+        options.depthStencil = true;  // so that a stencil test can refuse fragments
+        return options;
+    }
+};
+
+TEST_F(DrawBackingStoreAppStateGLTest, DrawPutsThePictureBackUnderApplicationStateAndLeavesItSo) {
+    GLuint program = 0, unit1Texture = 0, targetTexture = 0;
+    const GLdouble farPlane[4] = {-1.0, 0.0, 0.0, -1000.0};  // nothing in the window is on its side
+    const GLfloat halfScale[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.25f, 0, 0, 1};
+    const auto unit0Target = [&](GLenum target) {
+        return ApplicationState{
+            "", [&, target] {
+                targetTexture = oddTexture(target);
+                qv_glEnable(target);
+            },
+            [target] { return enabledOn(GL_TEXTURE0, {target}); },
+            [&, target] {
+                qv_glDisable(target);
+                qv_glDeleteTextures(1, &targetTexture);
+            }};
+    };
+    std::vector<ApplicationState> cases = {
+        {"a GLSL program current", [&] { program = magentaProgram(); qv_glUseProgram(program); },
+         [] { return std::vector<double>{static_cast<double>(integer(GL_CURRENT_PROGRAM))}; },
+         [&] { qv_glUseProgram(0); qv_glDeleteProgram(program); }},
+        {"2D texturing on unit 1",
+         [&] {
+             qv_glActiveTexture(GL_TEXTURE1);
+             unit1Texture = oddTexture(GL_TEXTURE_2D);
+             qv_glEnable(GL_TEXTURE_2D);
+             qv_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+             qv_glActiveTexture(GL_TEXTURE0);
+         },
+         [] { return enabledOn(GL_TEXTURE1, {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D}); },
+         [&] {
+             qv_glActiveTexture(GL_TEXTURE1);
+             qv_glDisable(GL_TEXTURE_2D);
+             qv_glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+             qv_glDeleteTextures(1, &unit1Texture);
+             qv_glActiveTexture(GL_TEXTURE0);
+         }},
+        {"a texture matrix on unit 0",
+         [&] { qv_glMatrixMode(GL_TEXTURE); qv_glLoadMatrixf(halfScale); qv_glMatrixMode(GL_MODELVIEW); },
+         [] {
+             qv_glMatrixMode(GL_TEXTURE);
+             std::vector<double> m = floats(GL_TEXTURE_MATRIX, 16);
+             qv_glMatrixMode(GL_MODELVIEW);
+             return m;
+         },
+         [] { qv_glMatrixMode(GL_TEXTURE); qv_glLoadIdentity(); qv_glMatrixMode(GL_MODELVIEW); }},
+        {"texture-coordinate generation", [] { qv_glEnable(GL_TEXTURE_GEN_S); qv_glEnable(GL_TEXTURE_GEN_T); },
+         [] { return enabledOn(GL_TEXTURE0, {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}); },
+         [] { qv_glDisable(GL_TEXTURE_GEN_S); qv_glDisable(GL_TEXTURE_GEN_T); }},
+        unit0Target(GL_TEXTURE_RECTANGLE),
+        unit0Target(GL_TEXTURE_3D),
+        unit0Target(GL_TEXTURE_CUBE_MAP),
+        {"culling with clockwise front faces", [] { qv_glEnable(GL_CULL_FACE); qv_glFrontFace(GL_CW); },
+         [] { return std::vector<double>{double(qv_glIsEnabled(GL_CULL_FACE)), double(integer(GL_FRONT_FACE))}; },
+         [] { qv_glDisable(GL_CULL_FACE); qv_glFrontFace(GL_CCW); }},
+        {"line polygon mode", [] { qv_glPolygonMode(GL_FRONT, GL_LINE); qv_glPolygonMode(GL_BACK, GL_POINT); },
+         [] {
+             GLint mode[2] = {};
+             qv_glGetIntegerv(GL_POLYGON_MODE, mode);
+             return std::vector<double>{double(mode[0]), double(mode[1])};
+         },
+         [] { qv_glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }},
+        {"an alpha test refusing everything", [] { qv_glAlphaFunc(GL_NEVER, 0.0f); qv_glEnable(GL_ALPHA_TEST); },
+         [] { return std::vector<double>{double(qv_glIsEnabled(GL_ALPHA_TEST))}; },
+         [] { qv_glDisable(GL_ALPHA_TEST); qv_glAlphaFunc(GL_ALWAYS, 0.0f); }},
+        {"a stencil test refusing everything", [] { qv_glStencilFunc(GL_NEVER, 0, 0xFF); qv_glEnable(GL_STENCIL_TEST); },
+         [] { return std::vector<double>{double(qv_glIsEnabled(GL_STENCIL_TEST))}; },
+         [] { qv_glDisable(GL_STENCIL_TEST); qv_glStencilFunc(GL_ALWAYS, 0, 0xFF); }},
+        {"a colour mask", [] { qv_glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE); },
+         [] {
+             GLboolean mask[4] = {};
+             qv_glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+             return std::vector<double>{double(mask[0]), double(mask[1]), double(mask[2]), double(mask[3])};
+         },
+         [] { qv_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); }},
+        {"fog", [] { qv_glFogi(GL_FOG_MODE, GL_EXP); qv_glFogf(GL_FOG_DENSITY, 3.0f); qv_glEnable(GL_FOG); },
+         [] { return std::vector<double>{double(qv_glIsEnabled(GL_FOG))}; },
+         [] { qv_glDisable(GL_FOG); qv_glFogf(GL_FOG_DENSITY, 1.0f); qv_glFogi(GL_FOG_MODE, GL_EXP); }},
+        {"an XOR logic op", [] { qv_glLogicOp(GL_XOR); qv_glEnable(GL_COLOR_LOGIC_OP); },
+         [] { return std::vector<double>{double(qv_glIsEnabled(GL_COLOR_LOGIC_OP)), double(integer(GL_LOGIC_OP_MODE))}; },
+         [] { qv_glDisable(GL_COLOR_LOGIC_OP); qv_glLogicOp(GL_COPY); }},
+        {"a clip plane", [&] { qv_glClipPlane(GL_CLIP_PLANE0, farPlane); qv_glEnable(GL_CLIP_PLANE0); },
+         [] { return std::vector<double>{double(qv_glIsEnabled(GL_CLIP_PLANE0))}; },
+         [] { qv_glDisable(GL_CLIP_PLANE0); }},
+    };
+    cases[4].name = "a rectangle texture on unit 0";
+    cases[5].name = "a 3D texture on unit 0";
+    cases[6].name = "a cube-map texture on unit 0";
+
+    for (const ApplicationState& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store saved(buffer(), 100, 80);
+        paint(pattern);
+        saved.regrab();
+        clearTo(kClear);
+        c.set();
+        ASSERT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setting up";
+        const std::vector<double> before = c.read();
+
+        saved.draw();
+        EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(c.read(), before);
+        c.undo();
+        EXPECT_TRUE(windowIs(store(100, 80, pattern, solid(kClear))));
+    }
+}
+
+// The application's own frame buffer object bound for drawing and for
+// reading: the store's operations work on the window and bind it back.
+TEST_F(DrawBackingStoreGLTest, GrabsAndDrawsWorkOnTheWindowWithAFrameBufferObjectBound) {
+    GLuint framebuffers[2] = {}, renderbuffers[2] = {};
+    qv_glGenFramebuffers(2, framebuffers);
+    qv_glGenRenderbuffers(2, renderbuffers);
+    for (int i = 0; i < 2; ++i) {
+        qv_glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[i]);
+        qv_glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 16, 16);
+        qv_glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        qv_glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[i]);
+        ASSERT_EQ(qv_glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    }
+    qv_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const auto bindApplications = [&] {
+        qv_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[0]);
+        qv_glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+    };
+    const auto expectApplications = [&] {
+        EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[0]));
+        EXPECT_EQ(integer(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[1]));
+        EXPECT_EQ(integer(GL_DRAW_BUFFER), GL_COLOR_ATTACHMENT0) << "the application's own draw buffer";
+        EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        qv_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+
+    Store saved(buffer(), 100, 80);
+    paint(pattern);
+    bindApplications();
+    saved.regrab();
+    expectApplications();
+    EXPECT_TRUE(saved.isGrabbed());
+
+    paint(otherPattern);
+    bindApplications();
+    saved.subAreaRegrab(10, 10, 20, 20);
+    expectApplications();
+
+    clearTo(kClear);
+    bindApplications();
+    saved.draw();
+    expectApplications();
+    EXPECT_TRUE(windowIs(inside(10, 10, 20, 20, otherPattern, store(100, 80, pattern, solid(kClear)))));
+
+    qv_glDeleteFramebuffers(2, framebuffers);
+    qv_glDeleteRenderbuffers(2, renderbuffers);
+}
+
+// Sizes and buffers a store cannot have: refused with one line, and after
+// that no grab or draw changes the window or leaves a GL error.
+TEST_F(DrawBackingStoreGLTest, SizesAndBuffersAStoreCannotHaveAreRefusedWithOneLine) {
+    const GLint maxSize = integer(GL_MAX_TEXTURE_SIZE);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<DrawBackingStore>()> make;
+        const char* line;  // what the one line says
+    };
+    const Case cases[] = {
+        {"a negative width", [&] { return std::make_unique<Store>(buffer(), -1, 10); },
+         "qvGL::DrawBackingStore::resize(): -1 x 10 refused: a side is negative\n"},
+        {"both sides negative", [&] { return std::make_unique<Store>(buffer(), -5, -5); },
+         "qvGL::DrawBackingStore::resize(): -5 x -5 refused: a side is negative\n"},
+        {"beyond the maximum texture size", [&] { return std::make_unique<Store>(buffer(), maxSize + 1, 4); },
+         "beyond GL_MAX_TEXTURE_SIZE"},
+        {"a power-of-two texture beyond the maximum",
+         [&] { return std::make_unique<BasicBackingStore>(buffer(), maxSize + 1, 4); },
+         "qvGL::BasicBackingStore::resize(): "},
+        {"GL_NONE", [] { return std::make_unique<Store>(GL_NONE, 10, 10); },
+         "qvGL::DrawBackingStore::DrawBackingStore(): 0x0 names no colour buffer of a window"},
+        {"a frame buffer object's attachment", [] { return std::make_unique<Store>(GL_COLOR_ATTACHMENT0, 10, 10); },
+         "0x8CE0 names no colour buffer"},
+        {"GL_FRONT_AND_BACK, which cannot be read", [] { return std::make_unique<Store>(GL_FRONT_AND_BACK, 10, 10); },
+         "0x408 names no colour buffer"},
+        {"no enumerant at all", [] { return std::make_unique<Store>(0x1234, 10, 10); }, "0x1234 names no colour buffer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint(pattern);
+        ChannelCapture channel;
+        std::unique_ptr<DrawBackingStore> store = c.make();
+        ASSERT_EQ(channel.messages().size(), 1u) << channel.text();
+        EXPECT_NE(channel.text().find(c.line), std::string::npos) << channel.text();
+        EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        store->regrab();
+        store->scissorRegrab();
+        store->subAreaRegrab(0, 0, 5, 5);
+        store->draw();
+        store->captureAndSetGLState();
+        store->restoreGLState();
+        EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(windowIs(pattern));
+        EXPECT_EQ(channel.messages().size(), 1u) << "the operations after say nothing more";
+    }
+}
+
+TEST_F(DrawBackingStoreGLTest, ARefusedResizeKeepsTheStoreAsItWas) {
+    Store saved(buffer(), 100, 80);
+    paint(pattern);
+    saved.regrab();
+    const GLuint texture = saved.textureName();
+    ChannelCapture channel;
+    saved.resize(-3, 80);
+    saved.resize(integer(GL_MAX_TEXTURE_SIZE) * 2, 80);
+    EXPECT_EQ(channel.messages().size(), 2u) << channel.text();
+    EXPECT_EQ(saved.textureName(), texture);
+    EXPECT_EQ(saved.storeWidth(), 100);
+    EXPECT_TRUE(saved.isGrabbed());
+    clearTo(kClear);
+    saved.draw();
+    EXPECT_TRUE(windowIs(store(100, 80, pattern, solid(kClear))));
+}
+
+// A core-profile context has no fixed-function texturing: a store refuses
+// to size itself there and makes no GL call (and leaves no GL error).
+TEST_F(DrawBackingStoreGLTest, OnACoreProfileContextTheStoreRefusesAndMakesNoGLCall) {
+    ContextOptions options = contextOptions();
+    options.coreProfile = true;
+    options.majorVersion = 3;
+    options.minorVersion = 2;
+    HeadlessContext core(options);
+    if (!core.valid()) GTEST_SKIP() << core.error();
+    ASSERT_TRUE(core.makeCurrent());
+    {
+        ChannelCapture channel;
+        Store saved(GL_BACK, 16, 16);
+        EXPECT_NE(channel.text().find("qvGL::DrawBackingStore::resize(): refused: the context is a core profile"),
+                  std::string::npos)
+            << channel.text();
+        EXPECT_EQ(saved.textureName(), 0u);
+        saved.regrab();
+        saved.draw();
+        saved.captureAndSetGLState();
+        saved.restoreGLState();
+        EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(channel.messages().size(), 1u) << channel.text();
+    }
+    ASSERT_TRUE(context().makeCurrent());
+}
+
+// Stores on threads with contexts of their own: each operation puts back its
+// own context's state, never another thread's.
+TEST_F(DrawBackingStoreGLTest, StoresOnThreadsWithTheirOwnContextsPutBackTheirOwnState) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 100;
+    ContextOptions options = contextOptions();
+    options.width = 32;
+    options.height = 32;
+    std::vector<int> wrong(kThreads, 0);
+    onThreadsWithOwnContexts(kThreads, options, [&](int index) {
+        // Different on every thread: a viewport, a matrix mode, a colour.
+        const GLint viewport[4] = {index, 2 * index, 20 + index, 10 + index};
+        const GLenum mode = index % 2 ? GL_PROJECTION : GL_TEXTURE;
+        const float grey = static_cast<float>(index + 1) / kThreads;
+        qv_glDrawBuffer(buffer());
+        qv_glReadBuffer(buffer());
+        qv_glClearColor(grey, 0.0f, 1.0f - grey, 1.0f);
+        qv_glClear(GL_COLOR_BUFFER_BIT);
+        const std::vector<unsigned char> own = readPixels(31, 31, 1, 1);
+        Store saved(buffer(), 32, 32);
+        saved.regrab();
+        qv_glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        for (int round = 0; round < kRounds; ++round) {
+            qv_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            qv_glMatrixMode(mode);
+            // A grab takes back what the draw before put back.
+            if (round % 2) {
+                qv_glClear(GL_COLOR_BUFFER_BIT);
+                saved.draw();
+            } else {
+                saved.regrab();
+            }
+            GLint after[4] = {};
+            qv_glGetIntegerv(GL_VIEWPORT, after);
+            const bool same = std::equal(after, after + 4, viewport) && integer(GL_MATRIX_MODE) == GLint(mode);
+            if (!same || qv_glGetError() != GL_NO_ERROR) ++wrong[static_cast<size_t>(index)];
+        }
+        saved.draw();
+        const std::vector<unsigned char> got = readPixels(31, 31, 1, 1);
+        if (got != own) ++wrong[static_cast<size_t>(index)];
+    });
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0)) << "operations per thread that put back another's state";
 }
 
 }  // namespace
