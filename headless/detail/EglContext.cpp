@@ -1,0 +1,146 @@
+#include "EglContext.h"
+
+#include <EGL/eglext.h>
+
+#include <vector>
+
+namespace qvGL::detail {
+namespace {
+
+const char* eglErrorName(EGLint error) {
+    switch (error) {
+        case EGL_SUCCESS: return "EGL_SUCCESS";
+        case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
+        case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
+        case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
+        case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
+        case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
+        case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
+        case EGL_BAD_CURRENT_SURFACE: return "EGL_BAD_CURRENT_SURFACE";
+        case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
+        case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
+        case EGL_BAD_NATIVE_PIXMAP: return "EGL_BAD_NATIVE_PIXMAP";
+        case EGL_BAD_NATIVE_WINDOW: return "EGL_BAD_NATIVE_WINDOW";
+        case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
+        case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
+        case EGL_CONTEXT_LOST: return "EGL_CONTEXT_LOST";
+    }
+    return "an unknown EGL error";
+}
+
+std::string lastError() { return eglErrorName(eglGetError()); }
+
+}  // namespace
+
+bool EglContext::create(const HeadlessContext::Options& options, std::string& error) {
+    // Client extensions name the platforms; glvnd lists only those of its vendors.
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!hasWord(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+        // glvnd itself offers no platform; any platform there came from a vendor.
+        const bool someVendor = hasWord(clientExtensions, "EGL_KHR_platform_x11") ||
+                                hasWord(clientExtensions, "EGL_EXT_platform_x11") ||
+                                hasWord(clientExtensions, "EGL_KHR_platform_gbm") ||
+                                hasWord(clientExtensions, "EGL_KHR_platform_wayland");
+        return fail(error, "EGL surfaceless platform",
+                    someVendor ? "EGL offers no EGL_MESA_platform_surfaceless (the EGL vendor installed has no "
+                                 "surfaceless platform: install Mesa's, the Debian package libegl-mesa0)"
+                               : "EGL offers no EGL_MESA_platform_surfaceless (no Mesa EGL vendor: install the "
+                                 "Debian package libegl-mesa0, and check that __EGL_VENDOR_LIBRARY_FILENAMES does "
+                                 "not point elsewhere)");
+    }
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        return fail(error, "EGL surfaceless platform", "EGL lacks eglGetPlatformDisplayEXT (libEGL is too old)");
+    }
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) {
+        return fail(error, "eglGetPlatformDisplayEXT", lastError() + " for the surfaceless platform (no Mesa EGL vendor?)");
+    }
+    if (!eglInitialize(display, nullptr, nullptr)) {
+        return fail(error, "eglInitialize",
+                    lastError() + " on the surfaceless display (Mesa found no usable driver: is the "
+                                  "Debian package libgl1-mesa-dri installed?)");
+    }
+    display_ = display;
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        return fail(error, "eglBindAPI", lastError() + " (this EGL offers OpenGL ES only, not desktop OpenGL)");
+    }
+
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                    EGL_DEPTH_SIZE, options.depthBits, EGL_STENCIL_SIZE, options.stencilBits,
+                                    EGL_SAMPLE_BUFFERS, options.samples ? 1 : 0, EGL_SAMPLES, options.samples,
+                                    EGL_NONE};
+    EGLint count = 0;
+    std::vector<EGLConfig> configs(256);
+    if (!eglChooseConfig(display, configAttribs, configs.data(), static_cast<EGLint>(configs.size()), &count) ||
+        count == 0) {
+        return fail(error, "eglChooseConfig", "no pbuffer config for desktop OpenGL with " + bufferText(options));
+    }
+    // EGL sorts deeper colour first; a test reads back 8 bits a channel.
+    EGLConfig config = configs[0];
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint red = 0, green = 0, blue = 0, alpha = 0;
+        eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &red);
+        eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &green);
+        eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &blue);
+        eglGetConfigAttrib(display, configs[i], EGL_ALPHA_SIZE, &alpha);
+        if (red == 8 && green == 8 && blue == 8 && alpha == 8) {
+            config = configs[i];
+            break;
+        }
+    }
+
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, options.width, EGL_HEIGHT, options.height, EGL_NONE};
+    surface_ = eglCreatePbufferSurface(display, config, surfaceAttribs);
+    if (surface_ == EGL_NO_SURFACE) {
+        return fail(error, "eglCreatePbufferSurface",
+                    lastError() + " for " + sizeText(options) + " (too large for the driver?)");
+    }
+    std::vector<EGLint> contextAttribs;
+    if (asksForVersion(options)) {
+        contextAttribs = {EGL_CONTEXT_MAJOR_VERSION, requestedMajor(options),
+                          EGL_CONTEXT_MINOR_VERSION, requestedMinor(options),
+                          EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                          options.coreProfile ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT
+                                              : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT};
+    }
+    contextAttribs.push_back(EGL_NONE);
+    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs.data());
+    if (context_ == EGL_NO_CONTEXT) {
+        return fail(error, "eglCreateContext",
+                    lastError() + " (the driver offers no " + versionText(options) + " context)");
+    }
+    return true;
+}
+
+bool EglContext::makeCurrent(std::string& error) {
+    if (!eglMakeCurrent(display_, surface_, surface_, context_)) {
+        return fail(error, "eglMakeCurrent", lastError() + ": the context could not be made current");
+    }
+    return true;
+}
+
+bool EglContext::isCurrent() const { return made() && eglGetCurrentContext() == context_; }
+
+void EglContext::release() {
+    if (isCurrent()) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void EglContext::releaseCurrent() {
+    if (eglGetCurrentContext()) eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void EglContext::destroy() {
+    if (display_ == EGL_NO_DISPLAY) return;
+    release();
+    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    // The display stays initialised: Mesa shares it between the process's contexts.
+    display_ = EGL_NO_DISPLAY;
+    surface_ = EGL_NO_SURFACE;
+    context_ = EGL_NO_CONTEXT;
+}
+
+}  // namespace qvGL::detail

@@ -1,0 +1,33 @@
+#pragma once
+// A desktop GL context on a pbuffer of Mesa's surfaceless EGL platform.
+
+#include "Binding.h"
+
+#include <EGL/egl.h>
+
+namespace qvGL::detail {
+
+class EglContext final : public HeadlessBinding {
+public:
+    EglContext() = default;
+    ~EglContext() override { destroy(); }
+    EglContext(const EglContext&) = delete;
+    EglContext& operator=(const EglContext&) = delete;
+
+    bool create(const HeadlessContext::Options& options, std::string& error) override;
+    bool makeCurrent(std::string& error) override;
+    bool isCurrent() const override;
+    void release() override;
+    void destroy() override;
+    bool made() const override { return context_ != EGL_NO_CONTEXT; }
+
+    // Leaves no EGL context current on the calling thread.
+    static void releaseCurrent();
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext context_ = EGL_NO_CONTEXT;
+};
+
+}  // namespace qvGL::detail
