@@ -52,7 +52,17 @@ HeadlessContext::HeadlessContext(const Options& options) : state_(std::make_uniq
     }
     if (asked.glx) state_->binding = std::make_unique<detail::GlxContext>();
     else state_->binding = std::make_unique<detail::EglContext>();
-    if (!state_->binding->create(asked, state_->error) || !makeCurrent()) state_->binding->destroy();
+    // A context that fails once made current, or after the other binding's
+    // was released for it, gives the thread back what it had.
+    const detail::CurrentRestorer restoreEgl = detail::EglContext::currentRestorer();
+    const detail::CurrentRestorer restoreGlx = detail::GlxContext::currentRestorer();
+    if (!state_->binding->create(asked, state_->error)) {
+        state_->binding->destroy();
+    } else if (!makeCurrent() || !detail::checkDrawableSize(asked, *state_->binding, state_->error)) {
+        state_->binding->destroy();
+        restoreGlx();
+        restoreEgl();
+    }
 }
 
 HeadlessContext::~HeadlessContext() {
@@ -83,7 +93,16 @@ bool HeadlessContext::makeCurrent() {
         if (state_->error.empty()) state_->error = "makeCurrent: the context was never made";
         return false;
     }
-    return state_->binding->makeCurrent(state_->error);
+    // glvnd lets only one binding's context be current on a thread, so the
+    // other binding's goes first.
+    const bool glx = state_->options.glx;
+    const bool otherReleased = glx ? detail::EglContext::releaseCurrent() : detail::GlxContext::releaseCurrent();
+    if (state_->binding->makeCurrent(state_->error)) return true;
+    if (!otherReleased) {
+        state_->error += glx ? " (an EGL context is current on this thread and could not be released)"
+                             : " (a GLX context is current on this thread and could not be released)";
+    }
+    return false;
 }
 
 bool HeadlessContext::isCurrent() const { return valid() && state_->binding->isCurrent(); }

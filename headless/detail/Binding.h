@@ -5,6 +5,7 @@
 
 #include <qvGL/headless/HeadlessContext.h>
 
+#include <functional>
 #include <string>
 
 namespace qvGL::detail {
@@ -23,10 +24,21 @@ public:
     virtual void destroy() = 0;
     // Whether create() succeeded and destroy() has not run since.
     virtual bool made() const = 0;
+    // A GL function of the current context, through this binding's get-proc-address.
+    virtual void* procAddress(const char* name) const = 0;
 };
+
+// Puts back the context (with its drawables) that was current on the calling
+// thread when it was made; does nothing where none was.
+using CurrentRestorer = std::function<void()>;
 
 // Always false, so that a failing step can `return fail(...)`.
 bool fail(std::string& error, const std::string& step, const std::string& what);
+
+// With the binding's context current: false with error set when the size
+// asked for is beyond what the context can draw (its largest viewport and
+// render buffer), which the driver would otherwise accept and draw nothing into.
+bool checkDrawableSize(const HeadlessContext::Options& options, const HeadlessBinding& binding, std::string& error);
 
 // Whether a space-separated extension list holds exactly this word.
 bool hasWord(const char* list, const char* word);

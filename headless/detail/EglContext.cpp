@@ -128,8 +128,24 @@ void EglContext::release() {
     if (isCurrent()) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-void EglContext::releaseCurrent() {
-    if (eglGetCurrentContext()) eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+bool EglContext::releaseCurrent() {
+    if (anyCurrent()) eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return !anyCurrent();
+}
+
+CurrentRestorer EglContext::currentRestorer() {
+    const EGLContext context = eglGetCurrentContext();
+    if (context == EGL_NO_CONTEXT) return [] {};
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface read = eglGetCurrentSurface(EGL_READ);
+    return [=] { eglMakeCurrent(display, draw, read, context); };
+}
+
+bool EglContext::anyCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+void* EglContext::procAddress(const char* name) const {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
 void EglContext::destroy() {

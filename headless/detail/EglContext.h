@@ -20,9 +20,13 @@ public:
     void release() override;
     void destroy() override;
     bool made() const override { return context_ != EGL_NO_CONTEXT; }
+    void* procAddress(const char* name) const override;
 
-    // Leaves no EGL context current on the calling thread.
-    static void releaseCurrent();
+    // Leaves no EGL context current on the calling thread; false when one
+    // still is.
+    static bool releaseCurrent();
+    static bool anyCurrent();
+    static CurrentRestorer currentRestorer();
 
 private:
     EGLDisplay display_ = EGL_NO_DISPLAY;

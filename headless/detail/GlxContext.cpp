@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -12,38 +14,123 @@
 namespace qvGL::detail {
 namespace {
 
-// Every X and GLX call this binding makes, in one place.
+// Every X and GLX call this binding makes. They are looked up when a GLX
+// context is first asked for, so that the library needs no X library to
+// load and EGL contexts work on machines without X.
+#define QVGL_X11_CALLS(call) \
+    call(XOpenDisplay) call(XCloseDisplay) call(XSync) call(XSetErrorHandler) call(XGetErrorText) call(XFree) \
+    call(XCreateColormap) call(XFreeColormap) call(XCreateWindow) call(XDestroyWindow)
+#define QVGL_GLX_CALLS(call) \
+    call(glXQueryExtension) call(glXQueryExtensionsString) call(glXChooseFBConfig) call(glXGetFBConfigAttrib) \
+    call(glXGetVisualFromFBConfig) call(glXGetProcAddressARB) call(glXCreateNewContext) call(glXDestroyContext) \
+    call(glXCreatePbuffer) call(glXDestroyPbuffer) call(glXCreateWindow) call(glXDestroyWindow) \
+    call(glXMakeContextCurrent) call(glXGetCurrentContext) call(glXGetCurrentDisplay) \
+    call(glXGetCurrentDrawable) call(glXGetCurrentReadDrawable)
+
 struct GlxCalls {
-    decltype(&::XOpenDisplay) XOpenDisplay = &::XOpenDisplay;
-    decltype(&::XSync) XSync = &::XSync;
-    decltype(&::XSetErrorHandler) XSetErrorHandler = &::XSetErrorHandler;
-    decltype(&::XGetErrorText) XGetErrorText = &::XGetErrorText;
-    decltype(&::XFree) XFree = &::XFree;
-    decltype(&::XCreateColormap) XCreateColormap = &::XCreateColormap;
-    decltype(&::XFreeColormap) XFreeColormap = &::XFreeColormap;
-    decltype(&::XCreateWindow) XCreateWindow = &::XCreateWindow;
-    decltype(&::XDestroyWindow) XDestroyWindow = &::XDestroyWindow;
-    decltype(&::glXQueryExtension) glXQueryExtension = &::glXQueryExtension;
-    decltype(&::glXQueryExtensionsString) glXQueryExtensionsString = &::glXQueryExtensionsString;
-    decltype(&::glXChooseFBConfig) glXChooseFBConfig = &::glXChooseFBConfig;
-    decltype(&::glXGetFBConfigAttrib) glXGetFBConfigAttrib = &::glXGetFBConfigAttrib;
-    decltype(&::glXGetVisualFromFBConfig) glXGetVisualFromFBConfig = &::glXGetVisualFromFBConfig;
-    decltype(&::glXGetProcAddressARB) glXGetProcAddressARB = &::glXGetProcAddressARB;
-    decltype(&::glXCreateNewContext) glXCreateNewContext = &::glXCreateNewContext;
-    decltype(&::glXDestroyContext) glXDestroyContext = &::glXDestroyContext;
-    decltype(&::glXCreatePbuffer) glXCreatePbuffer = &::glXCreatePbuffer;
-    decltype(&::glXDestroyPbuffer) glXDestroyPbuffer = &::glXDestroyPbuffer;
-    decltype(&::glXCreateWindow) glXCreateWindow = &::glXCreateWindow;
-    decltype(&::glXDestroyWindow) glXDestroyWindow = &::glXDestroyWindow;
-    decltype(&::glXMakeContextCurrent) glXMakeContextCurrent = &::glXMakeContextCurrent;
-    decltype(&::glXGetCurrentContext) glXGetCurrentContext = &::glXGetCurrentContext;
-    decltype(&::glXGetCurrentDisplay) glXGetCurrentDisplay = &::glXGetCurrentDisplay;
+#define QVGL_DECLARE_CALL(name) decltype(&::name) name = nullptr;
+    QVGL_X11_CALLS(QVGL_DECLARE_CALL)
+    QVGL_GLX_CALLS(QVGL_DECLARE_CALL)
+#undef QVGL_DECLARE_CALL
 };
 
-const GlxCalls& calls() {
-    static const GlxCalls table;
-    return table;
+// The libraries are tried in this order; a GLX library the process has
+// loaded already comes first, so that the calls reach the GLX it uses.
+constexpr const char* kX11Library = "libX11.so.6";
+constexpr const char* kGlxLibraries[] = {"libGLX.so.0", "libGL.so.1"};
+
+struct GlxLibraries {
+    std::mutex lock;
+    bool loaded = false;
+    void* x11 = nullptr;
+    void* glx = nullptr;
+    GlxCalls calls;
+    std::string absence;  // why loading failed, once it has
+};
+
+// Never destroyed: a thread may still release its context while the process exits.
+GlxLibraries& libraries() {
+    static GlxLibraries* made = new GlxLibraries;
+    return *made;
 }
+
+void* openGlx(int mode) {
+    for (const char* name : kGlxLibraries) {
+        if (void* handle = dlopen(name, mode)) return handle;
+    }
+    return nullptr;
+}
+
+std::string dlerrorText() {
+    const char* text = dlerror();
+    return text ? text : "unknown reason";
+}
+
+// Fills the table; false with `absence` set when a library or call is missing.
+bool load(GlxLibraries& from) {
+    dlerror();
+    from.x11 = dlopen(kX11Library, RTLD_NOW | RTLD_LOCAL);
+    if (!from.x11) {
+        from.absence = std::string(kX11Library) + " cannot be loaded (" + dlerrorText() + ")";
+        return false;
+    }
+    from.glx = openGlx(RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!from.glx) from.glx = openGlx(RTLD_NOW | RTLD_LOCAL);
+    if (!from.glx) {
+        from.absence = "neither libGLX.so.0 nor libGL.so.1 can be loaded (" + dlerrorText() + ")";
+        return false;
+    }
+    const char* missing = nullptr;
+#define QVGL_LOOK_UP(library, name)                                                  \
+    from.calls.name = reinterpret_cast<decltype(&::name)>(dlsym(from.library, #name)); \
+    if (!from.calls.name && !missing) missing = #name;
+#define QVGL_LOOK_UP_X11(name) QVGL_LOOK_UP(x11, name)
+#define QVGL_LOOK_UP_GLX(name) QVGL_LOOK_UP(glx, name)
+    QVGL_X11_CALLS(QVGL_LOOK_UP_X11)
+    QVGL_GLX_CALLS(QVGL_LOOK_UP_GLX)
+#undef QVGL_LOOK_UP_GLX
+#undef QVGL_LOOK_UP_X11
+#undef QVGL_LOOK_UP
+    if (missing) {
+        from.absence = std::string("the X or GLX library lacks ") + missing;
+        return false;
+    }
+    return true;
+}
+
+// The calls, loading the libraries on first use; null with `why` set when
+// they are not there.
+const GlxCalls* loadCalls(std::string* why) {
+    GlxLibraries& from = libraries();
+    std::lock_guard<std::mutex> hold(from.lock);
+    if (!from.loaded && from.absence.empty()) {
+        from.loaded = load(from);
+        if (!from.loaded) {
+            if (from.glx) dlclose(from.glx);
+            if (from.x11) dlclose(from.x11);
+            from.glx = from.x11 = nullptr;
+        }
+    }
+    if (!from.loaded && why) *why = from.absence;
+    return from.loaded ? &from.calls : nullptr;
+}
+
+// The calls once a GLX context has been made, or while the process has a GLX
+// library of its own; null otherwise (then no GLX context can be current).
+const GlxCalls* callsIfPresent() {
+    {
+        GlxLibraries& from = libraries();
+        std::lock_guard<std::mutex> hold(from.lock);
+        if (from.loaded) return &from.calls;
+    }
+    void* present = openGlx(RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!present) return nullptr;
+    dlclose(present);
+    return loadCalls(nullptr);
+}
+
+// Only reached once a context exists, so the table is loaded.
+const GlxCalls& calls() { return *callsIfPresent(); }
 
 // One X connection per display name for the process, never closed: closing
 // it unloads the driver, which hides the driver's own exit-time allocations
@@ -130,6 +217,12 @@ GLXFBConfig chooseConfig(Display* display, GLXFBConfig* configs, int count) {
 }  // namespace
 
 bool GlxContext::create(const HeadlessContext::Options& options, std::string& error) {
+    std::string absence;
+    if (!loadCalls(&absence)) {
+        return fail(error, "GLX is absent",
+                    absence + " (install the Debian packages libx11-6 and libglx0 for GLX, or leave glx unset "
+                              "for an EGL context, which needs no X library)");
+    }
     const std::string where = options.display.empty() ? "$DISPLAY" : options.display;
     const char* displayVariable = std::getenv("DISPLAY");
     if (options.display.empty() && (!displayVariable || !*displayVariable)) {
@@ -239,9 +332,29 @@ void GlxContext::release() {
     if (isCurrent()) calls().glXMakeContextCurrent(static_cast<Display*>(display_), None, None, nullptr);
 }
 
-void GlxContext::releaseCurrent() {
-    const GlxCalls& x = calls();
-    if (x.glXGetCurrentContext()) x.glXMakeContextCurrent(x.glXGetCurrentDisplay(), None, None, nullptr);
+bool GlxContext::releaseCurrent() {
+    const GlxCalls* x = callsIfPresent();
+    if (x && x->glXGetCurrentContext()) x->glXMakeContextCurrent(x->glXGetCurrentDisplay(), None, None, nullptr);
+    return !anyCurrent();
+}
+
+CurrentRestorer GlxContext::currentRestorer() {
+    const GlxCalls* x = callsIfPresent();
+    const GLXContext context = x ? x->glXGetCurrentContext() : nullptr;
+    if (!context) return [] {};
+    Display* display = x->glXGetCurrentDisplay();
+    const GLXDrawable draw = x->glXGetCurrentDrawable();
+    const GLXDrawable read = x->glXGetCurrentReadDrawable();
+    return [=] { x->glXMakeContextCurrent(display, draw, read, context); };
+}
+
+bool GlxContext::anyCurrent() {
+    const GlxCalls* x = callsIfPresent();
+    return x && x->glXGetCurrentContext();
+}
+
+void* GlxContext::procAddress(const char* name) const {
+    return reinterpret_cast<void*>(calls().glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
 void GlxContext::destroy() {

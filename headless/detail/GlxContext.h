@@ -19,9 +19,13 @@ public:
     void release() override;
     void destroy() override;
     bool made() const override { return context_ != nullptr; }
+    void* procAddress(const char* name) const override;
 
-    // Leaves no GLX context current on the calling thread.
-    static void releaseCurrent();
+    // Leaves no GLX context current on the calling thread; false when one
+    // still is.
+    static bool releaseCurrent();
+    static bool anyCurrent();
+    static CurrentRestorer currentRestorer();
 
 private:
     bool window_ = false;

@@ -8,6 +8,7 @@
 #include <EGL/egl.h>
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -161,6 +162,11 @@ TEST(HeadlessContextGLTest, FailuresSayWhichStepAndLeaveTheCurrentContextAlone) 
          glx ? "glXChooseFBConfig: " : "eglChooseConfig: ", "64 samples"},
         {"no X server on the display", with([](Options& o) { o.glx = true; o.display = ":4242"; }),
          "XOpenDisplay: ", ":4242"},
+        // Drivers accept such pbuffers (the X server does not) and then draw nothing into them.
+        {"65536 a side", with([](Options& o) { o.width = o.height = 65536; }),
+         glx ? "glXCreatePbuffer: " : "GL_MAX_VIEWPORT_DIMS: ", "65536x65536"},
+        {"100000 a side", with([](Options& o) { o.width = o.height = 100000; }),
+         glx ? "glXCreatePbuffer: " : "GL_MAX_VIEWPORT_DIMS: ", "100000x100000"},
     };
     HeadlessContext current(defaultContextOptions());
     ASSERT_TRUE(current.valid()) << current.error();
@@ -174,6 +180,82 @@ TEST(HeadlessContextGLTest, FailuresSayWhichStepAndLeaveTheCurrentContextAlone) 
         EXPECT_FALSE(failed.makeCurrent());
         EXPECT_TRUE(current.isCurrent()) << "a failed context must not take the thread's context away";
     }
+}
+
+struct LimitCase {
+    const char* label;
+    int extraWidth;   // added to the largest side the context draws
+    int extraHeight;
+    bool valid;
+};
+
+// The driver clamps the viewport of a drawable one pixel beyond its limits
+// and draws nothing into one far beyond them, so those are refused.
+TEST(HeadlessContextGLTest, DrawsUpToTheLargestSideAndRefusesOneBeyond) {
+    HeadlessContext current(defaultContextOptions());
+    ASSERT_TRUE(current.valid()) << current.error();
+    GLint viewport[2] = {};
+    qv_glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int side = std::min({viewport[0], viewport[1], integer(GL_MAX_RENDERBUFFER_SIZE)});
+    ASSERT_GT(side, 0);
+    const LimitCase cases[] = {
+        {"widest", 0, 1 - side, true},
+        {"tallest", 1 - side, 0, true},
+        {"one wider", 1, 1 - side, false},
+        {"one taller", 1 - side, 1, false},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Options options = defaultContextOptions();
+        options.window = false;
+        options.width = side + c.extraWidth;
+        options.height = side + c.extraHeight;
+        HeadlessContext context(options);
+        if (!c.valid) {
+            EXPECT_FALSE(context.valid());
+            EXPECT_EQ(context.error().rfind("GL_MAX_", 0), 0u) << context.error();
+            const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+            EXPECT_NE(context.error().find(size), std::string::npos) << context.error();
+            EXPECT_TRUE(current.isCurrent()) << "a refused context gives the thread its context back";
+            expectNoGLError();
+            continue;
+        }
+        ASSERT_TRUE(context.valid()) << context.error();
+        qv_glClearColor(0.0f, 1.0f, 1.0f, 1.0f);
+        qv_glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(readPixels(options.width - 1, options.height - 1, 1, 1),
+                  (std::vector<unsigned char>{0, 255, 255, 255}));
+        expectNoGLError();
+        ASSERT_TRUE(current.makeCurrent()) << current.error();
+    }
+}
+
+// glvnd lets one binding's context be current on a thread at a time.
+TEST(HeadlessContextGLTest, SwitchesBetweenAnEGLAndAGLXContextOnOneThread) {
+    if (!onGLX()) GTEST_SKIP() << "needs an X server; the GLX process (HeadlessContextGLXTest) runs this";
+    Options eglOptions;
+    Options glxOptions;
+    glxOptions.glx = true;
+    HeadlessContext egl(eglOptions);
+    ASSERT_TRUE(egl.valid()) << egl.error();
+    clearAndRead(1.0f, 0.0f, 0.0f);
+    HeadlessContext glx(glxOptions);
+    ASSERT_TRUE(glx.valid()) << glx.error();
+    EXPECT_TRUE(glx.isCurrent());
+    EXPECT_FALSE(egl.isCurrent());
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    clearAndRead(0.0f, 0.0f, 1.0f);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(egl.makeCurrent()) << egl.error();
+        EXPECT_EQ(glXGetCurrentContext(), nullptr);
+        EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{255, 0, 0, 255}));
+        ASSERT_TRUE(glx.makeCurrent()) << glx.error();
+        EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+        EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{0, 0, 255, 255}));
+    }
+    expectNoGLError();
+    HeadlessContext::releaseCurrent();
+    EXPECT_EQ(currentOfEitherBinding(), nullptr);
 }
 
 TEST(HeadlessContextGLTest, GLXWithoutDisplayVariableSaysSo) {

@@ -30,7 +30,10 @@ depends_on libqvgl1 "libglx-mesa0 | libglx-vendor"
 depends_on libqvgl1 "libegl-mesa0 | libegl-vendor"
 depends_on libqvgl1 "libgl1"
 depends_on libqvgl1 "libegl1"
-depends_on libqvgl1 "libx11-6"
+# libqvGL-headless loads X only for a GLX context, so the runtime needs no X library of its own.
+if tr ',' '\n' <<<"$(field libqvgl1 Depends)" | grep -q 'libx11'; then
+  fail "libqvgl1 depends on X: $(field libqvgl1 Depends)"
+fi
 [ "$(field libqvgl1 Recommends)" = "libgl1-mesa-dri" ] || fail "libqvgl1 recommends '$(field libqvgl1 Recommends)'"
 depends_on libqvgl-dev "libqvgl1 (= $version)"
 depends_on libqvgl-dev "libgl-dev"
