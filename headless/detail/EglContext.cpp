@@ -2,6 +2,10 @@
 
 #include <EGL/eglext.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace qvGL::detail {
@@ -30,6 +34,66 @@ const char* eglErrorName(EGLint error) {
 
 std::string lastError() { return eglErrorName(eglGetError()); }
 
+// The displays this library found uninitialised and initialised, with the
+// process that did, and how many of its contexts are alive. Never destroyed
+// at exit (threads may still make contexts); freed when the library unloads.
+struct Displays {
+    struct Initialised {
+        EGLDisplay display;
+        pid_t process;
+    };
+    std::mutex lock;
+    std::vector<Initialised> initialised;
+    int live = 0;
+};
+
+Displays*& displaysPointer() {
+    static Displays* displays = new Displays;
+    return displays;
+}
+Displays& displays() { return *displaysPointer(); }
+
+// Whether an ancestor of this process initialised the display before
+// forking: the driver's threads of it did not come along, so drawing would
+// wait for them for ever.
+bool initialisedByAnAncestor(const Displays& known, EGLDisplay display) {
+    for (const Displays::Initialised& entry : known.initialised) {
+        if (entry.display == display && entry.process != getpid()) return true;
+    }
+    return false;
+}
+
+// A display of Mesa's software device: a second display for a process forked
+// from one that initialised the surfaceless display.
+EGLDisplay softwareDeviceDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay) {
+    auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    auto queryDeviceString =
+        reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
+    if (!queryDevices || !queryDeviceString ||
+        !hasWord(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_platform_device")) {
+        return EGL_NO_DISPLAY;
+    }
+    EGLDeviceEXT devices[16];
+    EGLint count = 0;
+    if (!queryDevices(16, devices, &count)) return EGL_NO_DISPLAY;
+    for (EGLint i = 0; i < count; ++i) {
+        if (hasWord(queryDeviceString(devices[i], EGL_EXTENSIONS), "EGL_MESA_device_software")) {
+            return getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
+        }
+    }
+    return EGL_NO_DISPLAY;
+}
+
+// Initialises the display, remembering it when this library was the first to.
+bool initialise(Displays& known, EGLDisplay display) {
+    // Querying an uninitialised display fails: then nobody else uses it yet.
+    const bool already = eglQueryString(display, EGL_VENDOR) != nullptr;
+    if (!already) eglGetError();
+    if (!eglInitialize(display, nullptr, nullptr)) return false;
+    if (!already) known.initialised.push_back({display, getpid()});
+    return true;
+}
+
 }  // namespace
 
 bool EglContext::create(const HeadlessContext::Options& options, std::string& error) {
@@ -57,12 +121,24 @@ bool EglContext::create(const HeadlessContext::Options& options, std::string& er
     if (display == EGL_NO_DISPLAY) {
         return fail(error, "eglGetPlatformDisplayEXT", lastError() + " for the surfaceless platform (no Mesa EGL vendor?)");
     }
-    if (!eglInitialize(display, nullptr, nullptr)) {
+    Displays& known = displays();
+    std::lock_guard<std::mutex> hold(known.lock);
+    if (initialisedByAnAncestor(known, display)) {
+        display = softwareDeviceDisplay(getPlatformDisplay);
+        if (display == EGL_NO_DISPLAY || initialisedByAnAncestor(known, display)) {
+            return fail(error, "eglInitialize",
+                        "this process was forked from one that had made EGL contexts, whose displays cannot be "
+                        "used after fork (the driver's threads stay behind), and EGL offers no other display");
+        }
+    }
+    if (!initialise(known, display)) {
         return fail(error, "eglInitialize",
                     lastError() + " on the surfaceless display (Mesa found no usable driver: is the "
                                   "Debian package libgl1-mesa-dri installed?)");
     }
     display_ = display;
+    owner_ = getpid();
+    ++known.live;
     if (!eglBindAPI(EGL_OPENGL_API)) {
         return fail(error, "eglBindAPI", lastError() + " (this EGL offers OpenGL ES only, not desktop OpenGL)");
     }
@@ -116,13 +192,16 @@ bool EglContext::create(const HeadlessContext::Options& options, std::string& er
 }
 
 bool EglContext::makeCurrent(std::string& error) {
+    if (inherited()) {
+        return fail(error, "eglMakeCurrent", "the context was made in the process this one was forked from");
+    }
     if (!eglMakeCurrent(display_, surface_, surface_, context_)) {
         return fail(error, "eglMakeCurrent", lastError() + ": the context could not be made current");
     }
     return true;
 }
 
-bool EglContext::isCurrent() const { return made() && eglGetCurrentContext() == context_; }
+bool EglContext::isCurrent() const { return made() && !inherited() && eglGetCurrentContext() == context_; }
 
 void EglContext::release() {
     if (isCurrent()) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -142,18 +221,41 @@ CurrentRestorer EglContext::currentRestorer() {
     return [=] { eglMakeCurrent(display, draw, read, context); };
 }
 
+void EglContext::releaseAtUnload() {
+    Displays*& pointer = displaysPointer();
+    {
+        std::lock_guard<std::mutex> hold(pointer->lock);
+        if (pointer->live > 0) return;
+        for (const Displays::Initialised& entry : pointer->initialised) {
+            // A display with a context current here is in use by other code.
+            if (entry.process == getpid() && eglGetCurrentDisplay() != entry.display) eglTerminate(entry.display);
+        }
+    }
+    delete pointer;
+    pointer = nullptr;
+}
+
 bool EglContext::anyCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
 void* EglContext::procAddress(const char* name) const {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
+bool EglContext::inherited() const { return owner_ != getpid(); }
+
 void EglContext::destroy() {
     if (display_ == EGL_NO_DISPLAY) return;
-    release();
-    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    // The display stays initialised: Mesa shares it between the process's contexts.
+    // A copy that a forked child inherited belongs to the parent's display.
+    if (!inherited()) {
+        release();
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+        // The display stays initialised: Mesa shares it between the process's
+        // contexts; the library's unloading terminates it.
+        Displays& known = displays();
+        std::lock_guard<std::mutex> hold(known.lock);
+        --known.live;
+    }
     display_ = EGL_NO_DISPLAY;
     surface_ = EGL_NO_SURFACE;
     context_ = EGL_NO_CONTEXT;

@@ -4,6 +4,7 @@
 #include "Binding.h"
 
 #include <EGL/egl.h>
+#include <sys/types.h>
 
 namespace qvGL::detail {
 
@@ -27,8 +28,13 @@ public:
     static bool releaseCurrent();
     static bool anyCurrent();
     static CurrentRestorer currentRestorer();
+    // Terminates the displays this library initialised, if no context is alive.
+    static void releaseAtUnload();
 
 private:
+    bool inherited() const;
+
+    pid_t owner_ = 0;  // the process that made it
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLSurface surface_ = EGL_NO_SURFACE;
     EGLContext context_ = EGL_NO_CONTEXT;

@@ -6,10 +6,13 @@
 #include <X11/Xutil.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace qvGL::detail {
 namespace {
@@ -49,10 +52,11 @@ struct GlxLibraries {
 };
 
 // Never destroyed: a thread may still release its context while the process exits.
-GlxLibraries& libraries() {
+GlxLibraries*& librariesPointer() {
     static GlxLibraries* made = new GlxLibraries;
-    return *made;
+    return made;
 }
+GlxLibraries& libraries() { return *librariesPointer(); }
 
 void* openGlx(int mode) {
     for (const char* name : kGlxLibraries) {
@@ -132,17 +136,53 @@ const GlxCalls* callsIfPresent() {
 // Only reached once a context exists, so the table is loaded.
 const GlxCalls& calls() { return *callsIfPresent(); }
 
-// One X connection per display name for the process, never closed: closing
-// it unloads the driver, which hides the driver's own exit-time allocations
-// from leak reports and breaks GLX contexts made later on that display.
+// One X connection per display name for the process, closed only when the
+// library is unloaded: closing it unloads the driver, which hides the
+// driver's own exit-time allocations from leak reports and breaks GLX
+// contexts made later on that display. A forked child opens its own: two
+// processes on one connection corrupt each other's requests.
+struct Connections {
+    std::mutex lock;
+    pid_t process = 0;
+    std::map<std::string, Display*> displays;
+    int live = 0;  // GLX contexts made and not yet destroyed
+};
+
+Connections*& connectionsPointer() {
+    static Connections* connections = new Connections;
+    return connections;
+}
+Connections& connections() { return *connectionsPointer(); }
+
+// Forgets the connections of the process this one was forked from; they
+// are left open for the parent, not closed.
+void dropParentConnections(Connections& shared) {
+    if (shared.process == getpid()) return;
+    shared.displays.clear();
+    shared.live = 0;
+    shared.process = getpid();
+}
+
+// This library's GLX context current on the thread. After fork, the driver
+// still holds the parent's one as current in the child (glvnd forgets it) and
+// unbinds it, on the parent's X connection, when another is made current.
+// The process that made it, or 0 when none of this library's is current.
+thread_local pid_t currentMadeIn = 0;
+
+bool parentContextCurrent() { return currentMadeIn != 0 && currentMadeIn != getpid(); }
+
+constexpr const char* kParentContextCurrent =
+    "this process was forked while a GLX context was current on this thread, and the driver would write on the "
+    "parent's X connection (release the context before forking, or use another thread)";
+
 Display* sharedDisplay(const std::string& name) {
-    static std::mutex lock;
-    static std::map<std::string, Display*> displays;
-    std::lock_guard<std::mutex> hold(lock);
-    auto found = displays.find(name);
-    if (found != displays.end()) return found->second;
+    Connections& shared = connections();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    dropParentConnections(shared);
+    auto found = shared.displays.find(name);
+    if (found != shared.displays.end()) return found->second;
     Display* display = calls().XOpenDisplay(name.empty() ? nullptr : name.c_str());
-    if (display) displays.emplace(name, display);
+    if (display) shared.displays.emplace(name, display);
     return display;
 }
 
@@ -228,6 +268,8 @@ bool GlxContext::create(const HeadlessContext::Options& options, std::string& er
     if (options.display.empty() && (!displayVariable || !*displayVariable)) {
         return fail(error, "XOpenDisplay", "$DISPLAY is not set (run under an X server, for example with xvfb-run)");
     }
+    // Any driver call on this thread would also flush the parent's context on the parent's connection.
+    if (parentContextCurrent()) return fail(error, "GLX after fork", kParentContextCurrent);
     const GlxCalls& x = calls();
     Display* display = sharedDisplay(options.display);
     if (!display) {
@@ -235,7 +277,13 @@ bool GlxContext::create(const HeadlessContext::Options& options, std::string& er
                     "cannot open the X display " + where + " (no X server there: start one, for example Xvfb)");
     }
     display_ = display;
+    owner_ = getpid();
     window_ = options.window;
+    {
+        Connections& shared = connections();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        ++shared.live;
+    }
     int errorBase = 0, eventBase = 0;
     if (!x.glXQueryExtension(display, &errorBase, &eventBase)) {
         return fail(error, "glXQueryExtension", "the X server on " + where + " has no GLX extension");
@@ -319,22 +367,34 @@ bool GlxContext::create(const HeadlessContext::Options& options, std::string& er
 }
 
 bool GlxContext::makeCurrent(std::string& error) {
+    if (inherited()) {
+        return fail(error, "glXMakeContextCurrent", "the context was made in the process this one was forked from");
+    }
+    if (parentContextCurrent()) return fail(error, "glXMakeContextCurrent", kParentContextCurrent);
     if (!calls().glXMakeContextCurrent(static_cast<Display*>(display_), drawable_, drawable_,
                                        static_cast<GLXContext>(context_))) {
         return fail(error, "glXMakeContextCurrent", "the context could not be made current");
     }
+    currentMadeIn = owner_;
     return true;
 }
 
-bool GlxContext::isCurrent() const { return made() && calls().glXGetCurrentContext() == context_; }
+bool GlxContext::isCurrent() const { return made() && !inherited() && calls().glXGetCurrentContext() == context_; }
+
+bool GlxContext::inherited() const { return owner_ != getpid(); }
+
 
 void GlxContext::release() {
-    if (isCurrent()) calls().glXMakeContextCurrent(static_cast<Display*>(display_), None, None, nullptr);
+    if (!isCurrent()) return;
+    calls().glXMakeContextCurrent(static_cast<Display*>(display_), None, None, nullptr);
+    currentMadeIn = 0;
 }
 
 bool GlxContext::releaseCurrent() {
     const GlxCalls* x = callsIfPresent();
+    if (parentContextCurrent()) return false;
     if (x && x->glXGetCurrentContext()) x->glXMakeContextCurrent(x->glXGetCurrentDisplay(), None, None, nullptr);
+    currentMadeIn = 0;
     return !anyCurrent();
 }
 
@@ -348,6 +408,24 @@ CurrentRestorer GlxContext::currentRestorer() {
     return [=] { x->glXMakeContextCurrent(display, draw, read, context); };
 }
 
+void GlxContext::releaseAtUnload() {
+    Connections*& shared = connectionsPointer();
+    GlxLibraries*& from = librariesPointer();
+    {
+        std::lock_guard<std::mutex> hold(shared->lock);
+        if (shared->live > 0) return;
+        if (shared->process == getpid()) {
+            for (const auto& entry : shared->displays) from->calls.XCloseDisplay(entry.second);
+        }
+    }
+    delete shared;
+    shared = nullptr;
+    if (from->glx) dlclose(from->glx);
+    if (from->x11) dlclose(from->x11);
+    delete from;
+    from = nullptr;
+}
+
 bool GlxContext::anyCurrent() {
     const GlxCalls* x = callsIfPresent();
     return x && x->glXGetCurrentContext();
@@ -359,6 +437,17 @@ void* GlxContext::procAddress(const char* name) const {
 
 void GlxContext::destroy() {
     if (!display_) return;
+    // A copy that a forked child inherited lives on the parent's connection.
+    if (inherited()) {
+        display_ = context_ = nullptr;
+        drawable_ = xWindow_ = colormap_ = 0;
+        return;
+    }
+    {
+        Connections& shared = connections();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        --shared.live;
+    }
     const GlxCalls& x = calls();
     Display* display = static_cast<Display*>(display_);
     release();

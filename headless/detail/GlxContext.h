@@ -4,6 +4,8 @@
 
 #include "Binding.h"
 
+#include <sys/types.h>
+
 namespace qvGL::detail {
 
 class GlxContext final : public HeadlessBinding {
@@ -26,8 +28,14 @@ public:
     static bool releaseCurrent();
     static bool anyCurrent();
     static CurrentRestorer currentRestorer();
+    // Closes the X connections and unloads the X and GLX libraries, if no
+    // context is alive.
+    static void releaseAtUnload();
 
 private:
+    bool inherited() const;
+
+    pid_t owner_ = 0;  // the process that made it
     bool window_ = false;
     void* display_ = nullptr;      // Display*
     void* context_ = nullptr;      // GLXContext

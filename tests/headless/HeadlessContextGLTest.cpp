@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <EGL/egl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -256,6 +259,67 @@ TEST(HeadlessContextGLTest, SwitchesBetweenAnEGLAndAGLXContextOnOneThread) {
     expectNoGLError();
     HeadlessContext::releaseCurrent();
     EXPECT_EQ(currentOfEitherBinding(), nullptr);
+}
+
+struct ForkCase {
+    const char* label;
+    bool releasedBeforeFork;
+    bool childMakesOne;     // else the child is refused, with this step
+    const char* childStep;
+};
+
+// What a forked child reports back through its exit status.
+enum ChildResult { kChildDrew = 10, kChildRefused, kChildWrong };
+
+int childOutcome(const ForkCase& c) {
+    HeadlessContext child(defaultContextOptions());
+    if (!c.childMakesOne) {
+        return !child.valid() && child.error().rfind(c.childStep, 0) == 0 ? kChildRefused : kChildWrong;
+    }
+    if (!child.valid()) return kChildWrong;
+    return clearAndRead(1.0f, 1.0f, 0.0f) == std::vector<unsigned char>{255, 255, 0, 255} &&
+                   qv_glGetError() == GL_NO_ERROR
+               ? kChildDrew
+               : kChildWrong;
+}
+
+// A child shares the parent's X connection and EGL display state but not the
+// driver's threads: it must open its own, and never write on the parent's.
+TEST(HeadlessContextGLTest, AForkedChildMakesItsOwnContextAndLeavesTheParentsAlone) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a child that starts threads after fork";
+#endif
+    const bool glx = onGLX();
+    const ForkCase cases[] = {
+        {"released before fork", true, true, ""},
+        // The driver would flush the parent's GLX context on the parent's connection.
+        {"current at fork", false, !glx, "GLX after fork: "},
+    };
+    for (const ForkCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        HeadlessContext parent(defaultContextOptions());
+        ASSERT_TRUE(parent.valid()) << parent.error();
+        clearAndRead(0.0f, 1.0f, 0.0f);
+        if (c.releasedBeforeFork) HeadlessContext::releaseCurrent();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(childOutcome(c));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.childMakesOne ? kChildDrew : kChildRefused);
+
+        ASSERT_TRUE(parent.makeCurrent()) << parent.error();
+        if (!c.releasedBeforeFork) {
+            EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{0, 255, 0, 255}));
+        }
+        // The parent's connection still answers: a further context draws.
+        HeadlessContext another(defaultContextOptions());
+        ASSERT_TRUE(another.valid()) << another.error();
+        EXPECT_EQ(clearAndRead(0.0f, 0.0f, 1.0f), (std::vector<unsigned char>{0, 0, 255, 255}));
+        expectNoGLError();
+    }
 }
 
 TEST(HeadlessContextGLTest, GLXWithoutDisplayVariableSaysSo) {

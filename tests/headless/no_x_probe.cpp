@@ -4,23 +4,18 @@
 
 #include <qvGL/headless/HeadlessContext.h>
 
-#include <EGL/egl.h>
-#include <GL/gl.h>
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
+
+#include "ClearAndRead.h"
 
 namespace {
 
 int failed(const std::string& what) {
     std::fprintf(stderr, "FAIL: %s\n", what.c_str());
     return 1;
-}
-
-template <typename Function>
-Function lookUp(const char* name) {
-    return reinterpret_cast<Function>(eglGetProcAddress(name));
 }
 
 }  // namespace
@@ -31,18 +26,7 @@ int main() {
     options.height = 3;
     qvGL::HeadlessContext egl(options);
     if (!egl.valid()) return failed("EGL context: " + egl.error());
-    auto clearColor = lookUp<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>("glClearColor");
-    auto clear = lookUp<void (*)(GLbitfield)>("glClear");
-    auto readPixels = lookUp<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
-    auto getError = lookUp<GLenum (*)()>("glGetError");
-    if (!clearColor || !clear || !readPixels || !getError) return failed("EGL gives no GL 1.1 functions");
-    clearColor(1.0f, 1.0f, 0.0f, 1.0f);
-    clear(GL_COLOR_BUFFER_BIT);
-    unsigned char pixel[4] = {};
-    readPixels(6, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    if (pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 0 || getError() != GL_NO_ERROR) {
-        return failed("the EGL context did not draw yellow");
-    }
+    if (!qvGL::test::clearsTo(&eglGetProcAddress, 1, 1, 0, 6, 2)) return failed("the EGL context did not draw yellow");
 
     options.glx = true;
     options.display = ":0";
