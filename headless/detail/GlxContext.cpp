@@ -6,9 +6,11 @@
 #include <X11/Xutil.h>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -119,6 +121,43 @@ const GlxCalls* loadCalls(std::string* why) {
     return from.loaded ? &from.calls : nullptr;
 }
 
+// Whether the process has loaded a GLX library. Asked at every makeCurrent
+// of an EGL context, so it reads the loader's list of objects, and only
+// when that changed, instead of dlopen(RTLD_NOLOAD), which searches the
+// library path for a name that is not loaded (about 100 us).
+bool glxLoadedInProcess() {
+    struct Scan {
+        unsigned long long adds = 0;
+        unsigned long long subs = 0;
+        bool found = false;
+    };
+    static std::mutex lock;
+    static Scan last{~0ull, ~0ull, false};
+    std::lock_guard<std::mutex> hold(lock);
+    Scan scan;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* into = static_cast<Scan*>(data);
+            if (into->adds == 0 && into->subs == 0) {
+                into->adds = info->dlpi_adds;
+                into->subs = info->dlpi_subs;
+                if (into->adds == last.adds && into->subs == last.subs) {
+                    into->found = last.found;
+                    return 1;
+                }
+            }
+            const char* slash = std::strrchr(info->dlpi_name, '/');
+            const char* name = slash ? slash + 1 : info->dlpi_name;
+            for (const char* glx : kGlxLibraries) {
+                if (std::strcmp(name, glx) == 0) into->found = true;
+            }
+            return 0;
+        },
+        &scan);
+    last = scan;
+    return scan.found;
+}
+
 // The calls once a GLX context has been made, or while the process has a GLX
 // library of its own; null otherwise (then no GLX context can be current).
 const GlxCalls* callsIfPresent() {
@@ -127,9 +166,7 @@ const GlxCalls* callsIfPresent() {
         std::lock_guard<std::mutex> hold(from.lock);
         if (from.loaded) return &from.calls;
     }
-    void* present = openGlx(RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!present) return nullptr;
-    dlclose(present);
+    if (!glxLoadedInProcess()) return nullptr;
     return loadCalls(nullptr);
 }
 
@@ -392,10 +429,11 @@ void GlxContext::release() {
 
 bool GlxContext::releaseCurrent() {
     const GlxCalls* x = callsIfPresent();
+    if (!x) return true;
     if (parentContextCurrent()) return false;
-    if (x && x->glXGetCurrentContext()) x->glXMakeContextCurrent(x->glXGetCurrentDisplay(), None, None, nullptr);
+    if (x->glXGetCurrentContext()) x->glXMakeContextCurrent(x->glXGetCurrentDisplay(), None, None, nullptr);
     currentMadeIn = 0;
-    return !anyCurrent();
+    return !x->glXGetCurrentContext();
 }
 
 CurrentRestorer GlxContext::currentRestorer() {
