@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -97,6 +98,11 @@ bool initialise(Displays& known, EGLDisplay display) {
 }  // namespace
 
 bool EglContext::create(const HeadlessContext::Options& options, std::string& error) {
+    // libEGL stays loaded once used, even when this library is unloaded: each
+    // unload and reload of glvnd's libEGL keeps about 15 kB, and after some
+    // 200 reloads it offers no platform at all.
+    static void* const pinned = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    (void)pinned;
     // Client extensions name the platforms; glvnd lists only those of its vendors.
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!hasWord(clientExtensions, "EGL_MESA_platform_surfaceless")) {
