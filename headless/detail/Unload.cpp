@@ -3,26 +3,13 @@
 #include "EglContext.h"
 #include "GlxContext.h"
 
-#include <semaphore.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 
-extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dso);
+#include <cstring>
 
 namespace qvGL::detail {
 namespace {
-
-// Posted by an exit handler that belongs to no library (a null DSO handle)
-// and calls a C-library function, so it outlives this library's unloading
-// and runs only when the process exits, before the libraries' finalisers.
-// One small semaphore per load is the price.
-sem_t* exitSignal = nullptr;
-
-__attribute__((constructor)) void watchForExit() {
-    exitSignal = new sem_t;
-    sem_init(exitSignal, 0, 0);
-    // sem_post returns an int the exit handler ignores; the cast goes through
-    // an object pointer because the two function types differ.
-    __cxa_atexit(reinterpret_cast<void (*)(void*)>(reinterpret_cast<void*>(&sem_post)), exitSignal, nullptr);
-}
 
 __attribute__((destructor)) void releaseAtUnload() {
     if (processExiting()) return;
@@ -32,9 +19,17 @@ __attribute__((destructor)) void releaseAtUnload() {
 
 }  // namespace
 
+// The library's finalisers run from dlclose when it is unloaded and from the
+// loader's exit processing when the process ends; the C library records no
+// such state, so the caller's frames say which.
 bool processExiting() {
-    int posted = 0;
-    return exitSignal && sem_getvalue(exitSignal, &posted) == 0 && posted > 0;
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    for (int i = 0; i < count; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) && info.dli_sname && std::strcmp(info.dli_sname, "dlclose") == 0) return false;
+    }
+    return true;
 }
 
 }  // namespace qvGL::detail

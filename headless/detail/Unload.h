@@ -8,8 +8,8 @@
 
 namespace qvGL::detail {
 
-// True once the process has begun to exit; false while the library is
-// merely being unloaded.
+// Asked by the library's finaliser: true when the process is exiting, false
+// when the library is being unloaded by dlclose.
 bool processExiting();
 
 }  // namespace qvGL::detail
