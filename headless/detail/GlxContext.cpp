@@ -11,10 +11,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <mutex>
-#include <vector>
+#include <string>
 
 namespace qvGL::detail {
 namespace {
@@ -53,7 +52,8 @@ struct GlxLibraries {
     std::string absence;  // why loading failed, once it has
 };
 
-// Never destroyed: a thread may still release its context while the process exits.
+// Not destroyed at exit (a thread may still release its context then); freed
+// when the library is unloaded.
 GlxLibraries*& librariesPointer() {
     static GlxLibraries* made = new GlxLibraries;
     return made;
