@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 #include "RatioReporter.h"
 
 namespace {
@@ -37,10 +37,10 @@ constexpr int kHeight = 1080;
 
 bool ready(benchmark::State& state) {
     static auto* context = [] {
-        qvGL::test::ContextOptions options;
+        qvGL::HeadlessContext::Options options;
         options.width = kWidth;
         options.height = kHeight;
-        auto* made = new qvGL::test::HeadlessContext(options);
+        auto* made = new qvGL::HeadlessContext(options);
         if (made->valid()) qvGL::initializeExtensions();
         return made;
     }();

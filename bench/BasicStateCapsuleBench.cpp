@@ -21,7 +21,7 @@
 #ifdef QVGL_BENCH_FAKE_DRIVER
 #include "FakeGL.h"
 #else
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 #endif
 
 namespace {
@@ -43,7 +43,7 @@ bool ready(benchmark::State& state) {
     if (!initialised) state.SkipWithError("the fake driver gave no multitexture capability");
     return initialised;
 #else
-    static auto* context = new qvGL::test::HeadlessContext();
+    static auto* context = new qvGL::HeadlessContext();
     static const bool initialised = context->valid() && (qvGL::initializeExtensions(), true);
     if (!initialised) state.SkipWithError(context->valid() ? "no entry points" : context->error().c_str());
     return initialised && qvGL::extensionExists(qvGL::kMultitexture);

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 #include "RatioReporter.h"
 
 namespace {
@@ -125,7 +125,7 @@ std::vector<std::uint8_t> exactBlend(const std::vector<std::vector<std::uint8_t>
 }
 
 struct Scene {
-    qvGL::test::HeadlessContext context;
+    qvGL::HeadlessContext context;
     std::string error;  // empty when every check passed
     std::vector<std::unique_ptr<FrameBufferObject>> layers;
     std::vector<std::unique_ptr<FrameBufferObject>> multisampled;

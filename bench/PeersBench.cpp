@@ -28,13 +28,13 @@
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 #include "MedianReporter.h"
 #include "Peers.h"
 
 namespace {
 
-using qvGL::test::HeadlessContext;
+using qvGL::HeadlessContext;
 
 HeadlessContext& context() {
     static auto* instance = new HeadlessContext();

@@ -25,7 +25,7 @@
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/state/StateCapsule.h>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace {
 long gCalls = 0;
@@ -83,7 +83,7 @@ Select wrapSlot(const char* name, void (*wrapper)(GLenum)) {
 }
 
 bool haveContext() {
-    static qvGL::test::HeadlessContext context;
+    static qvGL::HeadlessContext context;
     static const bool ready = [] {
         if (!context.valid()) return false;
         qvGL::initializeExtensions();

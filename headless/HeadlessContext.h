@@ -12,6 +12,7 @@
 
 #include <qvGL/base/Export.h>
 
+#include <memory>
 #include <string>
 
 namespace qvGL {
@@ -51,10 +52,10 @@ public:
     HeadlessContext(const HeadlessContext&) = delete;
     HeadlessContext& operator=(const HeadlessContext&) = delete;
 
-    bool valid() const { return valid_; }
+    bool valid() const;
     // Empty while valid; otherwise "<step>: <what happened> (<likely cause>)".
-    const std::string& error() const { return error_; }
-    const Options& options() const { return options_; }
+    const std::string& error() const;
+    const Options& options() const;
     // "EGL surfaceless pbuffer 64x64", "GLX window 64x64 on :99", ...
     std::string description() const;
 
@@ -66,20 +67,10 @@ public:
     static void releaseCurrent();
 
 private:
-    bool createEGL();
-    bool createGLX();
-    bool fail(const std::string& step, const std::string& what);
-    void destroy();
-
-    Options options_;
-    bool valid_ = false;
-    std::string error_;
-    void* display_ = nullptr;
-    void* surface_ = nullptr;
-    void* context_ = nullptr;
-    unsigned long drawable_ = 0;  // GLX pbuffer or GLX window
-    unsigned long window_ = 0;    // the X window behind a GLX window
-    unsigned long colormap_ = 0;
+    // Behind a pointer, so that what each binding keeps stays out of the
+    // installed layout.
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace qvGL

@@ -66,8 +66,8 @@ class BackingStoreGLTest : public GLTest {
 protected:
     BackingStoreGLTest(int windowWidth, int windowHeight) : windowWidth_(windowWidth), windowHeight_(windowHeight) {}
 
-    ContextOptions contextOptions() const override {
-        ContextOptions options = defaultContextOptions();
+    HeadlessContext::Options contextOptions() const override {
+        HeadlessContext::Options options = defaultContextOptions();
         options.width = windowWidth_;
         options.height = windowHeight_;
         return options;

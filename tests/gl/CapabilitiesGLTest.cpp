@@ -166,8 +166,8 @@ Answers askAll() {
 
 class CapabilitiesGLTest : public GLTest {
 protected:
-    ContextOptions contextOptions() const override {
-        ContextOptions options = GLTest::contextOptions();
+    HeadlessContext::Options contextOptions() const override {
+        HeadlessContext::Options options = GLTest::contextOptions();
         const MesaCase* c = selectedCase();
         options.coreProfile = c && c->coreProfile;
         return options;

@@ -58,7 +58,7 @@ TEST(EntryPointsThreadsGLTest, ThreadsWithTheirOwnContextsInitialiseAndCallAtOnc
     constexpr int kThreads = 4;
     std::vector<GLint> units(kThreads, 0);
     std::atomic<int> initialized{0};
-    onThreadsWithOwnContexts(kThreads, ContextOptions{}, [&](int index) {
+    onThreadsWithOwnContexts(kThreads, HeadlessContext::Options{}, [&](int index) {
         if (!qvGL::isInitialized()) qv_glActiveTexture(GL_TEXTURE2);  // empty before anyone initialised: reported once
         qvGL::initializeExtensions();
         initialized += qvGL::isInitialized() ? 1 : 0;

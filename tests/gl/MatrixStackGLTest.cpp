@@ -313,7 +313,7 @@ TEST(MatrixStackThreadsGLTest, ThreadsWithTheirOwnContextsMakeTheirFirstCallsAtO
     const bool initializedBefore = stack().initialized();
     std::vector<const void*> contexts(kThreads, nullptr);
     std::vector<std::vector<GLint>> depths(kThreads);
-    onThreadsWithOwnContexts(kThreads, ContextOptions{}, [&](int index) {
+    onThreadsWithOwnContexts(kThreads, HeadlessContext::Options{}, [&](int index) {
         contexts[index] = platform::currentContext();
         qv_glMatrixMode(GL_MODELVIEW);
         for (int i = 0; i < 3; ++i) {

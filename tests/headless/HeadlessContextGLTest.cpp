@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <EGL/egl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <GL/glx.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -161,6 +165,11 @@ TEST(HeadlessContextGLTest, FailuresSayWhichStepAndLeaveTheCurrentContextAlone) 
          glx ? "glXChooseFBConfig: " : "eglChooseConfig: ", "64 samples"},
         {"no X server on the display", with([](Options& o) { o.glx = true; o.display = ":4242"; }),
          "XOpenDisplay: ", ":4242"},
+        // Drivers accept such pbuffers (the X server does not) and then draw nothing into them.
+        {"65536 a side", with([](Options& o) { o.width = o.height = 65536; }),
+         glx ? "glXCreatePbuffer: " : "GL_MAX_VIEWPORT_DIMS: ", "65536x65536"},
+        {"100000 a side", with([](Options& o) { o.width = o.height = 100000; }),
+         glx ? "glXCreatePbuffer: " : "GL_MAX_VIEWPORT_DIMS: ", "100000x100000"},
     };
     HeadlessContext current(defaultContextOptions());
     ASSERT_TRUE(current.valid()) << current.error();
@@ -173,6 +182,143 @@ TEST(HeadlessContextGLTest, FailuresSayWhichStepAndLeaveTheCurrentContextAlone) 
         EXPECT_FALSE(failed.isCurrent());
         EXPECT_FALSE(failed.makeCurrent());
         EXPECT_TRUE(current.isCurrent()) << "a failed context must not take the thread's context away";
+    }
+}
+
+struct LimitCase {
+    const char* label;
+    int extraWidth;   // added to the largest side the context draws
+    int extraHeight;
+    bool valid;
+};
+
+// The driver clamps the viewport of a drawable one pixel beyond its limits
+// and draws nothing into one far beyond them, so those are refused.
+TEST(HeadlessContextGLTest, DrawsUpToTheLargestSideAndRefusesOneBeyond) {
+    HeadlessContext current(defaultContextOptions());
+    ASSERT_TRUE(current.valid()) << current.error();
+    GLint viewport[2] = {};
+    qv_glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int side = std::min({viewport[0], viewport[1], integer(GL_MAX_RENDERBUFFER_SIZE)});
+    ASSERT_GT(side, 0);
+    const LimitCase cases[] = {
+        {"widest", 0, 1 - side, true},
+        {"tallest", 1 - side, 0, true},
+        {"one wider", 1, 1 - side, false},
+        {"one taller", 1 - side, 1, false},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Options options = defaultContextOptions();
+        options.window = false;
+        options.width = side + c.extraWidth;
+        options.height = side + c.extraHeight;
+        HeadlessContext context(options);
+        if (!c.valid) {
+            EXPECT_FALSE(context.valid());
+            EXPECT_EQ(context.error().rfind("GL_MAX_", 0), 0u) << context.error();
+            const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+            EXPECT_NE(context.error().find(size), std::string::npos) << context.error();
+            EXPECT_TRUE(current.isCurrent()) << "a refused context gives the thread its context back";
+            expectNoGLError();
+            continue;
+        }
+        ASSERT_TRUE(context.valid()) << context.error();
+        qv_glClearColor(0.0f, 1.0f, 1.0f, 1.0f);
+        qv_glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(readPixels(options.width - 1, options.height - 1, 1, 1),
+                  (std::vector<unsigned char>{0, 255, 255, 255}));
+        expectNoGLError();
+        ASSERT_TRUE(current.makeCurrent()) << current.error();
+    }
+}
+
+// glvnd lets one binding's context be current on a thread at a time.
+TEST(HeadlessContextGLTest, SwitchesBetweenAnEGLAndAGLXContextOnOneThread) {
+    if (!onGLX()) GTEST_SKIP() << "needs an X server; the GLX process (HeadlessContextGLXTest) runs this";
+    Options eglOptions;
+    Options glxOptions;
+    glxOptions.glx = true;
+    HeadlessContext egl(eglOptions);
+    ASSERT_TRUE(egl.valid()) << egl.error();
+    clearAndRead(1.0f, 0.0f, 0.0f);
+    HeadlessContext glx(glxOptions);
+    ASSERT_TRUE(glx.valid()) << glx.error();
+    EXPECT_TRUE(glx.isCurrent());
+    EXPECT_FALSE(egl.isCurrent());
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    clearAndRead(0.0f, 0.0f, 1.0f);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(egl.makeCurrent()) << egl.error();
+        EXPECT_EQ(glXGetCurrentContext(), nullptr);
+        EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{255, 0, 0, 255}));
+        ASSERT_TRUE(glx.makeCurrent()) << glx.error();
+        EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+        EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{0, 0, 255, 255}));
+    }
+    expectNoGLError();
+    HeadlessContext::releaseCurrent();
+    EXPECT_EQ(currentOfEitherBinding(), nullptr);
+}
+
+struct ForkCase {
+    const char* label;
+    bool releasedBeforeFork;
+    bool childMakesOne;     // else the child is refused, with this step
+    const char* childStep;
+};
+
+// What a forked child reports back through its exit status.
+enum ChildResult { kChildDrew = 10, kChildRefused, kChildWrong };
+
+int childOutcome(const ForkCase& c) {
+    HeadlessContext child(defaultContextOptions());
+    if (!c.childMakesOne) {
+        return !child.valid() && child.error().rfind(c.childStep, 0) == 0 ? kChildRefused : kChildWrong;
+    }
+    if (!child.valid()) return kChildWrong;
+    return clearAndRead(1.0f, 1.0f, 0.0f) == std::vector<unsigned char>{255, 255, 0, 255} &&
+                   qv_glGetError() == GL_NO_ERROR
+               ? kChildDrew
+               : kChildWrong;
+}
+
+// A child shares the parent's X connection and EGL display state but not the
+// driver's threads: it must open its own, and never write on the parent's.
+TEST(HeadlessContextGLTest, AForkedChildMakesItsOwnContextAndLeavesTheParentsAlone) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a child that starts threads after fork";
+#endif
+    const bool glx = onGLX();
+    const ForkCase cases[] = {
+        {"released before fork", true, true, ""},
+        // The driver would flush the parent's GLX context on the parent's connection.
+        {"current at fork", false, !glx, "GLX after fork: "},
+    };
+    for (const ForkCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        HeadlessContext parent(defaultContextOptions());
+        ASSERT_TRUE(parent.valid()) << parent.error();
+        clearAndRead(0.0f, 1.0f, 0.0f);
+        if (c.releasedBeforeFork) HeadlessContext::releaseCurrent();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(childOutcome(c));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.childMakesOne ? kChildDrew : kChildRefused);
+
+        ASSERT_TRUE(parent.makeCurrent()) << parent.error();
+        if (!c.releasedBeforeFork) {
+            EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{0, 255, 0, 255}));
+        }
+        // The parent's connection still answers: a further context draws.
+        HeadlessContext another(defaultContextOptions());
+        ASSERT_TRUE(another.valid()) << another.error();
+        EXPECT_EQ(clearAndRead(0.0f, 0.0f, 1.0f), (std::vector<unsigned char>{0, 0, 255, 255}));
+        expectNoGLError();
     }
 }
 

@@ -39,7 +39,10 @@ has() {
 }
 has libqvgl1 Depends "libegl1"
 has libqvgl1 Depends "libegl-mesa0 | libegl-vendor"
-has libqvgl1 Depends "libx11-6"
+# libqvGL-headless loads X only for a GLX context, so the runtime needs no X library of its own.
+if tr ',' '\n' <<<"$(field libqvgl1 Depends)" | grep -q 'libx11'; then
+  fail "libqvgl1 depends on X: $(field libqvgl1 Depends)"
+fi
 has libqvgl1 Recommends "libglx0"
 has libqvgl1 Recommends "libglx-mesa0 | libglx-vendor"
 has libqvgl1 Recommends "libgl1-mesa-dri"

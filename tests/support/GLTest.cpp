@@ -12,8 +12,8 @@
 
 namespace qvGL::test {
 
-ContextOptions defaultContextOptions() {
-    ContextOptions options;
+HeadlessContext::Options defaultContextOptions() {
+    HeadlessContext::Options options;
     const char* kind = std::getenv("QVGL_TEST_CONTEXT");
     options.window = kind && std::strcmp(kind, "glxwindow") == 0;
     options.glx = options.window || (kind && std::strcmp(kind, "glx") == 0);
@@ -46,7 +46,7 @@ GLint integer(GLenum pname) {
     return value;
 }
 
-void onThreadsWithOwnContexts(int count, const ContextOptions& options, const std::function<void(int index)>& body) {
+void onThreadsWithOwnContexts(int count, const HeadlessContext::Options& options, const std::function<void(int index)>& body) {
     std::mutex creating;
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};

@@ -11,18 +11,18 @@
 #include <memory>
 #include <vector>
 
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace qvGL::test {
 
-ContextOptions defaultContextOptions();
+HeadlessContext::Options defaultContextOptions();
 
 class GLTest : public ::testing::Test {
 protected:
     // Override to ask for another size or a depth buffer. GLX instead of EGL
     // when QVGL_TEST_CONTEXT=glx (the tests run that way under Xvfb too), on
     // a double-buffered GLX window when QVGL_TEST_CONTEXT=glxwindow.
-    virtual ContextOptions contextOptions() const { return defaultContextOptions(); }
+    virtual HeadlessContext::Options contextOptions() const { return defaultContextOptions(); }
     // Override to return false where a test must run before initialisation.
     virtual bool initializeEntryPoints() const { return true; }
 
@@ -45,6 +45,6 @@ GLint integer(GLenum pname);
 // (made one after another), released all at once so that their first calls
 // into the library race; returns when every thread is done. Fails the test if
 // a context cannot be made.
-void onThreadsWithOwnContexts(int count, const ContextOptions& options, const std::function<void(int index)>& body);
+void onThreadsWithOwnContexts(int count, const HeadlessContext::Options& options, const std::function<void(int index)>& body);
 
 }  // namespace qvGL::test
