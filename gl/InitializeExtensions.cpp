@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 
 #include <qvGL/gl/detail/ResolveEntryPoint.h>
 #include <qvGL/gl/detail/SlotTable.h>
@@ -26,22 +28,71 @@ void unresolvedFSInfo(unsigned int) {
 
 std::atomic<FSInfoFn> fsInfo{&unresolvedFSInfo};
 
+// The first lookup: what a direct call of the name would reach, so that a
+// preloaded tracer or wrapper sees the slot functions' calls too. An answer
+// that the loaded objects' own tables gave holds while the loader maps and
+// unmaps nothing, so a later initialisation takes it again without the
+// search; every other name is asked of dlsym each time.
+class DirectCalls {
+public:
+    DirectCalls() : generation_(platform::loadGeneration()) {
+        const std::lock_guard<std::mutex> lock(rememberedLock);
+        reuse_ = remembered == generation_;
+    }
+    ~DirectCalls() {
+        if (reuse_) return;
+        const std::lock_guard<std::mutex> lock(rememberedLock);
+        remembered = generation_;
+    }
+
+    void select(int index) { index_ = index; }
+
+    // For the slot select() named; `hash` is its name's.
+    void* find(const char* name, std::uint32_t hash) {
+        if (reuse_ && settled[index_].load(std::memory_order_relaxed)) {
+            return answers[index_].load(std::memory_order_relaxed);
+        }
+        if (reuse_) return platform::directCallAddress(name);
+        if (!exports_) exports_.emplace();
+        platform::ProcessExports::Answer answer;
+        void* address = exports_->find(name, hash, &answer);
+        answers[index_].store(address, std::memory_order_relaxed);
+        settled[index_].store(answer == platform::ProcessExports::Answer::HashTable, std::memory_order_relaxed);
+        return address;
+    }
+
+private:
+    // Threads initialising at once in one generation store the same answers.
+    static inline std::mutex rememberedLock;
+    static inline platform::LoadGeneration remembered{0, ~0ull};
+    static inline std::atomic<void*> answers[detail::kSlotCount] = {};
+    static inline std::atomic<bool> settled[detail::kSlotCount] = {};
+
+    platform::LoadGeneration generation_;
+    bool reuse_ = false;
+    int index_ = 0;
+    std::optional<platform::ProcessExports> exports_;
+};
+
 }  // namespace
 
 void initializeExtensions() {
     using namespace detail;
-    const platform::LibraryExports library(platform::loadSystemGL());
+    DirectCalls direct;
     // One call per name in table order; the fallback stands in for null.
     for (int index = 0; index < kSlotCount; ++index) {
         void* address = nullptr;
         LookupSource source = LookupSource::NotFound;
-        if (!resolveEntryPoint(library, address, slotName(index), slotNameHash(index), &source)) {
+        direct.select(index);
+        if (!resolveEntryPoint(direct, address, slotName(index), slotNameHash(index), &source)) {
             address = slotFallback(index);
         }
         setSlotAddress(index, address);
         setSlotSource(index, source);
     }
-    void* address = library.find("glFSInfo", platform::symbolHash("glFSInfo"));
+    // Only the system GL library's own export, never this library's glFSInfo.
+    const platform::LibraryExports system(platform::loadSystemGL());
+    void* address = system.find("glFSInfo", platform::symbolHash("glFSInfo"));
     initialized.store(true, std::memory_order_release);
     fsInfo.store(address ? reinterpret_cast<FSInfoFn>(address) : &unresolvedFSInfo, std::memory_order_relaxed);
 }

@@ -11,9 +11,11 @@ namespace qvGL::detail {
 // Tries the four lookups in their fixed order. Each result is stored into the
 // slot before it is tested, so a failed search leaves the last (null) result.
 // The suffixes go on the plain name, whatever it already ends with.
-// `nameHash` is platform::symbolHash(name), computed ahead for the export table.
-template <class Fn>
-bool resolveEntryPoint(const platform::LibraryExports& library, Fn& slot, const char* name, std::uint32_t nameHash,
+// `exports` answers the first lookup (platform::ProcessExports, what a direct
+// call reaches, or one library's platform::LibraryExports); `nameHash` is
+// platform::symbolHash(name), computed ahead for the export tables.
+template <class Exports, class Fn>
+bool resolveEntryPoint(Exports&& library, Fn& slot, const char* name, std::uint32_t nameHash,
                        LookupSource* source = nullptr) {
     auto found = [&](void* address, LookupSource from) {
         slot = reinterpret_cast<Fn>(address);
