@@ -1,0 +1,79 @@
+// Run with a preloaded library (QVGL_INTERPOSER names which): a tracer that
+// defines glClear, glActiveTexture and glBlendColor sees every call made
+// through the entry points, as it sees the program's direct calls; a
+// replaced dlsym is asked for the names initialisation resolves.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <qvGL/gl/InitializeExtensions.h>
+#include <qvGL/gl/detail/SlotTable.h>
+#include "GLTest.h"
+
+namespace qvGL::test {
+namespace {
+
+using CountFn = int (*)(const char*);
+
+std::string interposer() {
+    const char* value = std::getenv("QVGL_INTERPOSER");
+    return value ? value : "";
+}
+
+CountFn preloaded(const char* name) { return reinterpret_cast<CountFn>(dlsym(RTLD_DEFAULT, name)); }
+
+void* slotOf(const char* name) { return detail::slotAddress(detail::slotIndex(name)); }
+
+class PlatformInterposeGLTest : public GLTest {};
+
+TEST_F(PlatformInterposeGLTest, APreloadedTracerSeesEveryCallThroughTheEntryPoints) {
+    if (interposer() != "tracer") GTEST_SKIP() << "runs with the tracer preloaded (QVGL_INTERPOSER=tracer)";
+    const CountFn calls = preloaded("qvTracerCalls");
+    ASSERT_NE(calls, nullptr) << "the tracer is not preloaded";
+    EXPECT_EQ(slotOf("glActiveTexture"), dlsym(RTLD_DEFAULT, "glActiveTexture")) << "the tracer's own";
+    EXPECT_EQ(slotOf("glBlendColor"), dlsym(RTLD_DEFAULT, "glBlendColor"));
+
+    struct Counted {
+        const char* name;
+        int before;
+    } counted[] = {{"glClear", calls("glClear")},
+                   {"glActiveTexture", calls("glActiveTexture")},
+                   {"glBlendColor", calls("glBlendColor")}};
+    qv_glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    for (int i = 0; i < 2; ++i) {
+        qv_glClear(GL_COLOR_BUFFER_BIT);
+        qv_glActiveTexture(GL_TEXTURE1 + i);
+        qv_glBlendColor(0.25f, 0.5f, 0.75f, 1.0f);
+    }
+    for (const Counted& c : counted) EXPECT_EQ(calls(c.name) - c.before, 2) << c.name;
+
+    // The calls went on to the driver.
+    EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{0, 255, 0, 255}));
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
+    GLfloat blend[4] = {};
+    qv_glGetFloatv(GL_BLEND_COLOR, blend);
+    EXPECT_EQ(blend[2], 0.75f);
+    qv_glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(PlatformInterposeGLTest, AReplacedDlsymIsAskedForTheNames) {
+    if (interposer() != "dlsym") GTEST_SKIP() << "runs with the dlsym wrapper preloaded (QVGL_INTERPOSER=dlsym)";
+    const CountFn asked = preloaded("qvDlsymAsked");
+    ASSERT_NE(asked, nullptr) << "the dlsym wrapper is not preloaded";
+    const char* const names[] = {"glActiveTexture", "glBlendColor", "glTexImage3D", "glBindFramebufferEXT"};
+    int before[4];
+    for (int i = 0; i < 4; ++i) before[i] = asked(names[i]);
+    initializeExtensions();
+    for (int i = 0; i < 4; ++i) EXPECT_GT(asked(names[i]), before[i]) << names[i];
+
+    qv_glActiveTexture(GL_TEXTURE3);
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE3);
+    qv_glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace
+}  // namespace qvGL::test
