@@ -47,13 +47,15 @@ public:
 
     void select(int index) { index_ = index; }
 
+    void* contextProcAddress(const char* name) const { return windowSystem_.find(name); }
+
     // For the slot select() named; `hash` is its name's.
     void* find(const char* name, std::uint32_t hash) {
         if (reuse_ && settled[index_].load(std::memory_order_relaxed)) {
             return answers[index_].load(std::memory_order_relaxed);
         }
         if (reuse_) return platform::directCallAddress(name);
-        if (!exports_) exports_.emplace();
+        if (!exports_) exports_.emplace("gl");  // every slot name begins so
         platform::ProcessExports::Answer answer;
         void* address = exports_->find(name, hash, &answer);
         answers[index_].store(address, std::memory_order_relaxed);
@@ -72,6 +74,7 @@ private:
     bool reuse_ = false;
     int index_ = 0;
     std::optional<platform::ProcessExports> exports_;
+    platform::ContextProcAddresses windowSystem_;
 };
 
 }  // namespace

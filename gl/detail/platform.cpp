@@ -254,6 +254,27 @@ bool ExportTable::mayDefine(std::uint32_t hash) const {
     return (word & bits) == bits;
 }
 
+bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit) const {
+    const std::size_t length = std::strlen(prefix);
+    if (length == 0) return true;
+    // The hashed symbols run from symbolOffset to the end of the last chain.
+    std::uint32_t last = 0;
+    for (std::uint32_t i = 0; i < bucketCount; ++i) last = buckets[i] > last ? buckets[i] : last;
+    if (last < symbolOffset) return false;  // no hashed symbol at all
+    while (!(chain[last - symbolOffset] & 1)) ++last;
+    if (last - symbolOffset >= limit) return true;
+    const auto* symbolList = static_cast<const ElfW(Sym)*>(symbols);
+    for (std::uint32_t index = symbolOffset; index <= last; ++index) {
+        const ElfW(Sym)& symbol = symbolList[index];
+        const char* name = strings + symbol.st_name;
+        // The first character settles nearly every name without a call.
+        if (name[0] == prefix[0] && symbol.st_shndx != SHN_UNDEF && std::strncmp(name, prefix, length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 ExportTable::Entry ExportTable::search(const char* name, std::uint32_t hash, void** address) const {
     std::uint32_t index = buckets[hash % bucketCount];
     if (index < symbolOffset) return Entry::Absent;  // an empty bucket (0; the table starts past it)
@@ -363,7 +384,7 @@ LoadGeneration loadGeneration() {
     return generation;
 }
 
-ProcessExports::ProcessExports() {
+ProcessExports::ProcessExports(const char* prefix) : prefix_(prefix), prefixLength_(std::strlen(prefix)) {
     LoadedObjects objects{&tables_, reinterpret_cast<std::uintptr_t>(&dlsym)};
     tables_.reserve(64);
     dl_iterate_phdr(&collectObject, &objects);
@@ -371,6 +392,7 @@ ProcessExports::ProcessExports() {
     searches_ = objects.complete && !objects.audited && objects.ownDlsym && globalScope_;
     if (!searches_) tables_.clear();
     scopes_.assign(tables_.size(), Scope::Unknown);
+    prefixed_.assign(tables_.size(), Prefixed::Unknown);
 }
 
 ProcessExports::~ProcessExports() {
@@ -388,15 +410,26 @@ bool ProcessExports::inGlobalScope(std::size_t object, const char* name, void* a
     return scopes_[object] == Scope::Global;
 }
 
+// Whether the object may define a name with the prefix, settled the first
+// time a name reaches it: reading a few thousand names once is cheaper than a
+// Bloom test for each name asked; larger objects keep the Bloom tests.
+bool ProcessExports::definesPrefixed(std::size_t object) const {
+    constexpr std::uint32_t kNamesReadAtMost = 4096;
+    if (prefixed_[object] == Prefixed::Unknown) {
+        prefixed_[object] = tables_[object].mayDefinePrefix(prefix_, kNamesReadAtMost) ? Prefixed::Yes : Prefixed::No;
+    }
+    return prefixed_[object] == Prefixed::Yes;
+}
+
 void* ProcessExports::find(const char* name, std::uint32_t hash, Answer* answeredBy) const {
-    if (searches_) {
+    if (searches_ && std::strncmp(name, prefix_, prefixLength_) == 0) {
         if (answeredBy) *answeredBy = Answer::HashTable;
         const std::size_t count = tables_.size();
         std::size_t i = 0;
         void* address = nullptr;
         ExportTable::Entry entry = ExportTable::Entry::Absent;
         for (; i < count; ++i) {
-            if (!tables_[i].mayDefine(hash)) continue;
+            if (!definesPrefixed(i) || !tables_[i].mayDefine(hash)) continue;
             entry = tables_[i].search(name, hash, &address);
             if (entry != ExportTable::Entry::Absent) break;
         }
@@ -417,6 +450,19 @@ void* contextProcAddress(const char* name) {
         return fn ? fn(name) : nullptr;
     }
     return nullptr;
+}
+
+ContextProcAddresses::ContextProcAddresses() {
+    if (glxCurrentContext()) {
+        glx_ = glxGetProcAddress.get();
+    } else if (eglCurrentContext()) {
+        egl_ = eglGetProcAddress.get();
+    }
+}
+
+void* ContextProcAddresses::find(const char* name) const {
+    if (glx_) return glx_(reinterpret_cast<const unsigned char*>(name));
+    return egl_ ? egl_(name) : nullptr;
 }
 
 CurrentContext currentContextAndBinding() {

@@ -11,6 +11,22 @@ namespace qvGL::platform {
 using LibraryHandle = void*;
 using ContextHandle = const void*;
 
+// The driver's address for this name in the context current on this thread:
+// through GLX when a GLX context is current, else EGL, else null.
+void* contextProcAddress(const char* name);
+
+// The same for many names in a row: the binding is asked once which context
+// is current (nothing else can change that on this thread meanwhile).
+class ContextProcAddresses {
+public:
+    ContextProcAddresses();
+    void* find(const char* name) const;
+
+private:
+    void* (*glx_)(const unsigned char*) = nullptr;
+    void* (*egl_)(const char*) = nullptr;
+};
+
 // The system GL library that the process has loaded: libOpenGL.so.0, which
 // libqvGL links, else libGL.so.1; never loaded here. The handle is the
 // library's own reference, held while libqvGL is loaded and released when it
@@ -34,6 +50,10 @@ struct ExportTable {
 
     // False only where the object certainly does not define the name (its Bloom filter).
     bool mayDefine(std::uint32_t hash) const;
+    // False where the object defines no name that begins with `prefix`,
+    // found by reading its names when they are few (at most `limit`); true
+    // otherwise (then the Bloom filter decides name by name).
+    bool mayDefinePrefix(const char* prefix, std::uint32_t limit) const;
     // What the object defines under the name: nothing, one plain, unversioned,
     // global function (its address stored), or something dlsym must judge.
     Entry search(const char* name, std::uint32_t hash, void** address) const;
@@ -70,6 +90,8 @@ public:
     LibraryHandle library() const { return library_; }
     // False when every name goes to dlsym.
     bool searchesHashTable() const { return table_.valid(); }
+    // The window system's answer, for the lookups after this one.
+    void* contextProcAddress(const char* name) const { return platform::contextProcAddress(name); }
 
 private:
     LibraryHandle library_;
@@ -100,7 +122,9 @@ class ProcessExports {
 public:
     using Answer = LibraryExports::Answer;
 
-    ProcessExports();
+    // Names beginning with `prefix` are answered; an object that defines none
+    // is passed over. Other names go to dlsym.
+    explicit ProcessExports(const char* prefix = "");
     ProcessExports(const ProcessExports&) = delete;
     ProcessExports& operator=(const ProcessExports&) = delete;
     ~ProcessExports();
@@ -112,17 +136,19 @@ public:
 private:
     enum class Scope : std::int8_t { Unknown, Global, Other };
 
-    bool inGlobalScope(std::size_t object, const char* name, void* address) const;
+    enum class Prefixed : std::int8_t { Unknown, Yes, No };
 
+    bool inGlobalScope(std::size_t object, const char* name, void* address) const;
+    bool definesPrefixed(std::size_t object) const;
+
+    const char* prefix_;
+    std::size_t prefixLength_;
     std::vector<ExportTable> tables_;  // in load order, the program first
     mutable std::vector<Scope> scopes_;
+    mutable std::vector<Prefixed> prefixed_;
     bool searches_ = false;
     void* globalScope_ = nullptr;  // dlopen(nullptr): the program and the global scope
 };
-
-// The driver's address for this name in the context current on this thread:
-// through GLX when a GLX context is current, else EGL, else null.
-void* contextProcAddress(const char* name);
 
 // Identifies the context current on this thread (GLX first, then EGL); null if none.
 ContextHandle currentContext();
