@@ -7,8 +7,13 @@
 
 #include <dlfcn.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/detail/SlotTable.h>
@@ -27,6 +32,24 @@ std::string interposer() {
 CountFn preloaded(const char* name) { return reinterpret_cast<CountFn>(dlsym(RTLD_DEFAULT, name)); }
 
 void* slotOf(const char* name) { return detail::slotAddress(detail::slotIndex(name)); }
+
+// The program preloads QVGL_PRELOAD into itself (running itself again), so
+// that an X server started for it does not get the interposer too.
+[[maybe_unused]] const bool preloadedItself = [] {
+    const char* wanted = std::getenv("QVGL_PRELOAD");
+    if (!wanted || !*wanted || std::getenv("QVGL_PRELOADED")) return false;
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < line.size(); at = line.find('\0', at) + 1) words.emplace_back(line.c_str() + at);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    setenv("LD_PRELOAD", wanted, 1);
+    setenv("QVGL_PRELOADED", "1", 1);
+    execv("/proc/self/exe", argv.data());
+    return false;  // exec failed: the tests say the interposer is missing
+}();
 
 class PlatformInterposeGLTest : public GLTest {};
 

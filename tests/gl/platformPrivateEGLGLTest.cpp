@@ -39,7 +39,6 @@ public:
         destroyContext = function<PFNEGLDESTROYCONTEXTPROC>("eglDestroyContext");
         makeCurrent = function<PFNEGLMAKECURRENTPROC>("eglMakeCurrent");
         getCurrentContext = function<PFNEGLGETCURRENTCONTEXTPROC>("eglGetCurrentContext");
-        terminate = function<PFNEGLTERMINATEPROC>("eglTerminate");
         auto platformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(getProcAddress("eglGetPlatformDisplayEXT"));
         if (!platformDisplay) return;
@@ -51,12 +50,10 @@ public:
             display = EGL_NO_DISPLAY;
         }
     }
+    // The display and libEGL stay: Mesa keeps allocations to process exit,
+    // and a leak checker can only name a driver library that is still mapped.
     ~PrivateEGL() {
-        if (display) {
-            makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            terminate(display);
-        }
-        if (library_) dlclose(library_);
+        if (display) makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
 
     bool valid() const { return display != EGL_NO_DISPLAY; }
@@ -72,7 +69,6 @@ public:
     PFNEGLDESTROYCONTEXTPROC destroyContext = nullptr;
     PFNEGLMAKECURRENTPROC makeCurrent = nullptr;
     PFNEGLGETCURRENTCONTEXTPROC getCurrentContext = nullptr;
-    PFNEGLTERMINATEPROC terminate = nullptr;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
 
