@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,15 @@ TEST(ProcessExportsTest, EveryAnswerIsWhatADirectCallReaches) {
     }
     // libGL.so.1 (linked here) defines every table name plainly.
     EXPECT_GE(fromHashTables, detail::kSlotCount);
+
+    // Answering only gl names, as initialisation does, passes over the objects
+    // that define none and leaves every other name to dlsym.
+    const platform::ProcessExports glNames("gl");
+    for (const char* name : names) {
+        LibraryExports::Answer answer;
+        ASSERT_EQ(glNames.find(name, platform::symbolHash(name), &answer), dlsym(RTLD_DEFAULT, name)) << name;
+        EXPECT_EQ(answer == Answer::Loader, std::strncmp(name, "gl", 2) != 0) << name;
+    }
 
     std::vector<const char*> sample;
     for (const SampleCase& c : kSampleCases) sample.push_back(c.name);
