@@ -1,6 +1,7 @@
 #include <qvGL/gl/InitializeExtensions.h>
 
 #include <atomic>
+#include <bitset>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,19 @@ void unresolvedFSInfo(unsigned int) {
 }
 
 std::atomic<FSInfoFn> fsInfo{&unresolvedFSInfo};
+
+// Whether a symbol hash (lowest bit cleared) may be a slot name's: one bit
+// per hash value's high half, so that an object whose gl names are none of
+// the table's (glu..., glX..., glob) is passed over. A shared bit only keeps
+// an object in the search.
+bool maySlotName(std::uint32_t hash) {
+    static const auto* const bits = [] {
+        auto* set = new std::bitset<1 << 16>();
+        for (int i = 0; i < detail::kSlotCount; ++i) set->set(detail::slotNameHash(i) >> 16);
+        return set;
+    }();
+    return bits->test(hash >> 16);
+}
 
 // The first lookup: what a direct call of the name would reach, so that a
 // preloaded tracer or wrapper sees the slot functions' calls too. An answer
@@ -55,7 +69,7 @@ public:
             return answers[index_].load(std::memory_order_relaxed);
         }
         if (reuse_) return platform::directCallAddress(name);
-        if (!exports_) exports_.emplace("gl");  // every slot name begins so
+        if (!exports_) exports_.emplace("gl", &maySlotName);  // every slot name begins so
         platform::ProcessExports::Answer answer;
         void* address = exports_->find(name, hash, &answer);
         answers[index_].store(address, std::memory_order_relaxed);

@@ -254,9 +254,9 @@ bool ExportTable::mayDefine(std::uint32_t hash) const {
     return (word & bits) == bits;
 }
 
-bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit) const {
+bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit, bool (*asked)(std::uint32_t hash)) const {
     const std::size_t length = std::strlen(prefix);
-    if (length == 0) return true;
+    if (length == 0 && !asked) return true;
     // The hashed symbols run from symbolOffset to the end of the last chain.
     std::uint32_t last = 0;
     for (std::uint32_t i = 0; i < bucketCount; ++i) last = buckets[i] > last ? buckets[i] : last;
@@ -268,7 +268,8 @@ bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit) const
         const ElfW(Sym)& symbol = symbolList[index];
         const char* name = strings + symbol.st_name;
         // The first character settles nearly every name without a call.
-        if (name[0] == prefix[0] && symbol.st_shndx != SHN_UNDEF && std::strncmp(name, prefix, length) == 0) {
+        if ((length == 0 || name[0] == prefix[0]) && symbol.st_shndx != SHN_UNDEF &&
+            std::strncmp(name, prefix, length) == 0 && (!asked || asked(chain[index - symbolOffset] & ~1u))) {
             return true;
         }
     }
@@ -384,7 +385,8 @@ LoadGeneration loadGeneration() {
     return generation;
 }
 
-ProcessExports::ProcessExports(const char* prefix) : prefix_(prefix), prefixLength_(std::strlen(prefix)) {
+ProcessExports::ProcessExports(const char* prefix, bool (*asked)(std::uint32_t hash))
+    : prefix_(prefix), prefixLength_(std::strlen(prefix)), asked_(asked) {
     LoadedObjects objects{&tables_, reinterpret_cast<std::uintptr_t>(&dlsym)};
     tables_.reserve(64);
     dl_iterate_phdr(&collectObject, &objects);
@@ -414,9 +416,9 @@ bool ProcessExports::inGlobalScope(std::size_t object, const char* name, void* a
 // time a name reaches it: reading a few thousand names once is cheaper than a
 // Bloom test for each name asked; larger objects keep the Bloom tests.
 bool ProcessExports::definesPrefixed(std::size_t object) const {
-    constexpr std::uint32_t kNamesReadAtMost = 4096;
+    constexpr std::uint32_t kNamesReadAtMost = 256;
     if (prefixed_[object] == Prefixed::Unknown) {
-        prefixed_[object] = tables_[object].mayDefinePrefix(prefix_, kNamesReadAtMost) ? Prefixed::Yes : Prefixed::No;
+        prefixed_[object] = tables_[object].mayDefinePrefix(prefix_, kNamesReadAtMost, asked_) ? Prefixed::Yes : Prefixed::No;
     }
     return prefixed_[object] == Prefixed::Yes;
 }
@@ -429,7 +431,9 @@ void* ProcessExports::find(const char* name, std::uint32_t hash, Answer* answere
         void* address = nullptr;
         ExportTable::Entry entry = ExportTable::Entry::Absent;
         for (; i < count; ++i) {
-            if (!definesPrefixed(i) || !tables_[i].mayDefine(hash)) continue;
+            const Prefixed prefixed = prefixed_[i];
+            if (prefixed == Prefixed::No || (prefixed == Prefixed::Unknown && !definesPrefixed(i))) continue;
+            if (!tables_[i].mayDefine(hash)) continue;
             entry = tables_[i].search(name, hash, &address);
             if (entry != ExportTable::Entry::Absent) break;
         }
