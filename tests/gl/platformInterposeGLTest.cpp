@@ -47,7 +47,8 @@ void* slotOf(const char* name) { return detail::slotAddress(detail::slotIndex(na
     argv.push_back(nullptr);
     setenv("LD_PRELOAD", wanted, 1);
     setenv("QVGL_PRELOADED", "1", 1);
-    execv("/proc/self/exe", argv.data());
+    // By its own name, not /proc/self/exe, so that a valgrind run follows it.
+    execv(argv[0], argv.data());
     return false;  // exec failed: the tests say the interposer is missing
 }();
 
