@@ -34,12 +34,14 @@ std::atomic<FSInfoFn> fsInfo{&unresolvedFSInfo};
 // the table's (glu..., glX..., glob) is passed over. A shared bit only keeps
 // an object in the search.
 bool maySlotName(std::uint32_t hash) {
-    static const auto* const bits = [] {
-        auto* set = new std::bitset<1 << 16>();
-        for (int i = 0; i < detail::kSlotCount; ++i) set->set(detail::slotNameHash(i) >> 16);
+    // In the library's own storage (trivially destroyed), so that unloading
+    // the library gives it back.
+    static const std::bitset<1 << 16> bits = [] {
+        std::bitset<1 << 16> set;
+        for (int i = 0; i < detail::kSlotCount; ++i) set.set(detail::slotNameHash(i) >> 16);
         return set;
     }();
-    return bits->test(hash >> 16);
+    return bits.test(hash >> 16);
 }
 
 // The first lookup: what a direct call of the name would reach, so that a
