@@ -210,6 +210,7 @@ void epoxyFirstUse() {
 const Operation kOperations[] = {
     {"none", false, nothing, nothing},
     {"init_qvgl", true, initQvGL, initQvGL},
+    {"init_qvgl_cold", true, nothing, initQvGL},  // the process's first
     {"init_glew", true, initGlew, initGlew},
     {"init_glew_experimental", true, initGlewExperimental, initGlewExperimental},
     {"init_glad", true, initGlad, initGlad},

@@ -44,6 +44,7 @@ echo "Initialisation (instructions, on llvmpipe, after one unmeasured run):"
 qvgl=$(count_peer init_qvgl)
 row() { awk -v k="$1" -v t="$2" -v q="$qvgl" 'BEGIN { printf "  %-44s %10d %7.2fx\n", k, t, t / q }'; }
 row "qvGL::initializeExtensions() (1491 names)" "$qvgl"
+row "the same, first in the process" "$(count_peer init_qvgl_cold)"
 row "glewInit, glewExperimental off" "$(count_peer init_glew)"
 row "glewInit, glewExperimental on" "$(count_peer init_glew_experimental)"
 row "gladLoadGL (GL 4.6 compatibility, all ext.)" "$(count_peer init_glad)"

@@ -1,7 +1,10 @@
 #include <qvGL/gl/InitializeExtensions.h>
 
 #include <atomic>
+#include <bitset>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 
 #include <qvGL/gl/detail/ResolveEntryPoint.h>
 #include <qvGL/gl/detail/SlotTable.h>
@@ -26,22 +29,89 @@ void unresolvedFSInfo(unsigned int) {
 
 std::atomic<FSInfoFn> fsInfo{&unresolvedFSInfo};
 
+// Whether a symbol hash (lowest bit cleared) may be a slot name's: one bit
+// per hash value's high half, so that an object whose gl names are none of
+// the table's (glu..., glX..., glob) is passed over. A shared bit only keeps
+// an object in the search.
+bool maySlotName(std::uint32_t hash) {
+    // In the library's own storage (trivially destroyed), so that unloading
+    // the library gives it back.
+    static const std::bitset<1 << 16> bits = [] {
+        std::bitset<1 << 16> set;
+        for (int i = 0; i < detail::kSlotCount; ++i) set.set(detail::slotNameHash(i) >> 16);
+        return set;
+    }();
+    return bits.test(hash >> 16);
+}
+
+// The first lookup: what a direct call of the name would reach, so that a
+// preloaded tracer or wrapper sees the slot functions' calls too. An answer
+// that the loaded objects' own tables gave holds while the loader maps and
+// unmaps nothing, so a later initialisation takes it again without the
+// search; every other name is asked of dlsym each time.
+class DirectCalls {
+public:
+    DirectCalls() : generation_(platform::loadGeneration()) {
+        const std::lock_guard<std::mutex> lock(rememberedLock);
+        reuse_ = remembered == generation_;
+    }
+    ~DirectCalls() {
+        if (reuse_) return;
+        const std::lock_guard<std::mutex> lock(rememberedLock);
+        remembered = generation_;
+    }
+
+    void select(int index) { index_ = index; }
+
+    void* contextProcAddress(const char* name) const { return windowSystem_.find(name); }
+
+    // For the slot select() named; `hash` is its name's.
+    void* find(const char* name, std::uint32_t hash) {
+        if (reuse_ && settled[index_].load(std::memory_order_relaxed)) {
+            return answers[index_].load(std::memory_order_relaxed);
+        }
+        if (reuse_) return platform::directCallAddress(name);
+        if (!exports_) exports_.emplace("gl", &maySlotName);  // every slot name begins so
+        platform::ProcessExports::Answer answer;
+        void* address = exports_->find(name, hash, &answer);
+        answers[index_].store(address, std::memory_order_relaxed);
+        settled[index_].store(answer == platform::ProcessExports::Answer::HashTable, std::memory_order_relaxed);
+        return address;
+    }
+
+private:
+    // Threads initialising at once in one generation store the same answers.
+    static inline std::mutex rememberedLock;
+    static inline platform::LoadGeneration remembered{0, ~0ull};
+    static inline std::atomic<void*> answers[detail::kSlotCount] = {};
+    static inline std::atomic<bool> settled[detail::kSlotCount] = {};
+
+    platform::LoadGeneration generation_;
+    bool reuse_ = false;
+    int index_ = 0;
+    std::optional<platform::ProcessExports> exports_;
+    platform::ContextProcAddresses windowSystem_;
+};
+
 }  // namespace
 
 void initializeExtensions() {
     using namespace detail;
-    const platform::LibraryExports library(platform::loadSystemGL());
+    DirectCalls direct;
     // One call per name in table order; the fallback stands in for null.
     for (int index = 0; index < kSlotCount; ++index) {
         void* address = nullptr;
         LookupSource source = LookupSource::NotFound;
-        if (!resolveEntryPoint(library, address, slotName(index), slotNameHash(index), &source)) {
+        direct.select(index);
+        if (!resolveEntryPoint(direct, address, slotName(index), slotNameHash(index), &source)) {
             address = slotFallback(index);
         }
         setSlotAddress(index, address);
         setSlotSource(index, source);
     }
-    void* address = library.find("glFSInfo", platform::symbolHash("glFSInfo"));
+    // Only the system GL library's own export, never this library's glFSInfo.
+    const platform::LibraryExports system(platform::loadSystemGL());
+    void* address = system.find("glFSInfo", platform::symbolHash("glFSInfo"));
     initialized.store(true, std::memory_order_release);
     fsInfo.store(address ? reinterpret_cast<FSInfoFn>(address) : &unresolvedFSInfo, std::memory_order_relaxed);
 }

@@ -120,7 +120,7 @@ constexpr LookupSource kSources[] = {LookupSource::ExportTable, LookupSource::Wi
 
 const char* sourceLabel(LookupSource source) {
     switch (source) {
-        case LookupSource::ExportTable: return "export table";
+        case LookupSource::ExportTable: return "direct-call lookup";
         case LookupSource::WindowSystem: return "window-system lookup";
         case LookupSource::WindowSystemEXT: return "window-system lookup, EXT suffix";
         case LookupSource::WindowSystemARB: return "window-system lookup, ARB suffix";

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
-#include <GL/glx.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -12,35 +11,128 @@
 namespace qvGL::platform {
 namespace {
 
-using EglGetCurrentContextFn = void* (*)();
+// A window-system (or GL) library reached only where the process has loaded
+// it, in any scope: a RTLD_LOCAL load (as toolkits do) counts, and nothing is
+// ever loaded here. The handle found is the library's own reference, so that
+// an address taken from it stays valid; it is given back at unload.
+class LoadedLibrary {
+public:
+    constexpr explicit LoadedLibrary(const char* const* sonames) : sonames_(sonames) {}
+
+    void* handle() {
+        if (void* held = handle_.load(std::memory_order_acquire)) return held;
+        for (const char* const* soname = sonames_; *soname; ++soname) {
+            if (void* opened = dlopen(*soname, RTLD_LAZY | RTLD_NOLOAD)) return hold(opened);
+        }
+        return nullptr;
+    }
+
+    // The handle of whichever object defines `address`, found in the global scope.
+    void holdObjectOf(void* address) {
+        Dl_info info{};
+        if (handle_.load(std::memory_order_acquire) || !dladdr(address, &info) || !info.dli_fname) return;
+        if (void* opened = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD)) hold(opened);
+    }
+
+    void release() {
+        if (void* held = handle_.exchange(nullptr, std::memory_order_acq_rel)) dlclose(held);
+    }
+
+private:
+    void* hold(void* opened) {
+        void* expected = nullptr;
+        if (handle_.compare_exchange_strong(expected, opened, std::memory_order_acq_rel)) return opened;
+        dlclose(opened);  // another thread holds it already
+        return expected;
+    }
+
+    const char* const* sonames_;
+    std::atomic<void*> handle_{nullptr};
+};
+
+constexpr const char* kSystemGLNames[] = {"libOpenGL.so.0", "libGL.so.1", nullptr};
+constexpr const char* kGLXNames[] = {"libGLX.so.0", "libGL.so.1", nullptr};
+constexpr const char* kEGLNames[] = {"libEGL.so.1", nullptr};
+LoadedLibrary systemGL(kSystemGLNames);
+LoadedLibrary glxLibrary(kGLXNames);
+LoadedLibrary eglLibrary(kEGLNames);
+
+// One window-system function: from its library where the process has it,
+// else from the global scope. Only a found address is kept, and a miss is
+// looked at again only once more objects are loaded. Threads may look at once;
+// they find the same address, so relaxed order suffices.
+template <class Fn>
+class WindowSystemFunction {
+public:
+    constexpr WindowSystemFunction(LoadedLibrary& library, const char* name) : library_(library), name_(name) {}
+
+    Fn get() {
+        if (Fn fn = fn_.load(std::memory_order_relaxed)) return fn;
+        // A miss is looked at again only once the loader has mapped more objects.
+        const unsigned long long adds = loadGeneration().adds;
+        if (lookedAt_.load(std::memory_order_relaxed) == adds) return nullptr;
+        void* address = nullptr;
+        if (void* handle = library_.handle()) {
+            address = dlsym(handle, name_);
+        } else if ((address = dlsym(RTLD_DEFAULT, name_))) {
+            library_.holdObjectOf(address);
+        }
+        Fn fn = reinterpret_cast<Fn>(address);
+        // Only a miss is remembered, so a thread looking at once still looks.
+        if (fn) {
+            fn_.store(fn, std::memory_order_relaxed);
+        } else {
+            lookedAt_.store(adds, std::memory_order_relaxed);
+        }
+        return fn;
+    }
+
+    void forget() {
+        fn_.store(nullptr, std::memory_order_relaxed);
+        lookedAt_.store(0, std::memory_order_relaxed);
+    }
+
+private:
+    LoadedLibrary& library_;
+    const char* name_;
+    std::atomic<Fn> fn_{nullptr};
+    std::atomic<unsigned long long> lookedAt_{0};
+};
+
+using GetCurrentContextFn = void* (*)();
+using GlxGetProcAddressFn = void* (*)(const unsigned char*);
 using EglGetProcAddressFn = void* (*)(const char*);
 
-// EGL is looked up, not linked, so that a GLX application never loads libEGL.
-// Only a found address is kept: libEGL may be loaded after the first look.
-// Threads may look at once; they find the same address, so relaxed suffices.
-template <class Fn>
-Fn eglFunction(std::atomic<Fn>& cache, const char* name) {
-    Fn fn = cache.load(std::memory_order_relaxed);
-    if (!fn) {
-        fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
-        if (fn) cache.store(fn, std::memory_order_relaxed);
-    }
-    return fn;
+WindowSystemFunction<GetCurrentContextFn> glxGetCurrentContext(glxLibrary, "glXGetCurrentContext");
+WindowSystemFunction<GlxGetProcAddressFn> glxGetProcAddress(glxLibrary, "glXGetProcAddressARB");
+WindowSystemFunction<GetCurrentContextFn> eglGetCurrentContext(eglLibrary, "eglGetCurrentContext");
+WindowSystemFunction<EglGetProcAddressFn> eglGetProcAddress(eglLibrary, "eglGetProcAddress");
+
+void* glxCurrentContext() {
+    auto fn = glxGetCurrentContext.get();
+    return fn ? fn() : nullptr;
 }
 
-std::atomic<EglGetCurrentContextFn> eglGetCurrentContextCache{nullptr};
-std::atomic<EglGetProcAddressFn> eglGetProcAddressCache{nullptr};
-
 void* eglCurrentContext() {
-    auto fn = eglFunction(eglGetCurrentContextCache, "eglGetCurrentContext");
+    auto fn = eglGetCurrentContext.get();
     return fn ? fn() : nullptr;
+}
+
+// What is the library's own goes back when it is unloaded (a plugin loaded
+// and unloaded again and again must not pin the GL libraries).
+__attribute__((destructor)) void releaseLibraries() {
+    glxGetCurrentContext.forget();
+    glxGetProcAddress.forget();
+    eglGetCurrentContext.forget();
+    eglGetProcAddress.forget();
+    glxLibrary.release();
+    eglLibrary.release();
+    systemGL.release();
 }
 
 }  // namespace
 
-LibraryHandle loadSystemGL() {
-    return dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL);
-}
+LibraryHandle loadSystemGL() { return systemGL.handle(); }
 
 void* libraryProcAddress(LibraryHandle library, const char* name) {
     return library ? dlsym(library, name) : nullptr;
@@ -50,13 +142,19 @@ namespace {
 
 // What the loader has mapped of one object, to tell an address in it.
 struct Mapping {
-    std::uintptr_t dynamic;  // where the object's dynamic section is
-    bool found = false;
-    bool audited = false;    // the program asks for an audit library
-    int objects = 0;
     std::uintptr_t begin[8] = {};
     std::uintptr_t end[8] = {};
     int segments = 0;
+
+    explicit Mapping(const dl_phdr_info& info) {
+        for (int i = 0; i < info.dlpi_phnum; ++i) {
+            const ElfW(Phdr)& segment = info.dlpi_phdr[i];
+            if (segment.p_type != PT_LOAD || segments == 8) continue;
+            begin[segments] = info.dlpi_addr + segment.p_vaddr;
+            end[segments] = info.dlpi_addr + segment.p_vaddr + segment.p_memsz;
+            ++segments;
+        }
+    }
 
     bool contains(std::uintptr_t address, std::size_t size) const {
         for (int i = 0; i < segments; ++i) {
@@ -66,6 +164,15 @@ struct Mapping {
     }
 };
 
+const ElfW(Dyn)* dynamicSection(const dl_phdr_info& info) {
+    for (int i = 0; i < info.dlpi_phnum; ++i) {
+        if (info.dlpi_phdr[i].p_type == PT_DYNAMIC) {
+            return reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + info.dlpi_phdr[i].p_vaddr);
+        }
+    }
+    return nullptr;
+}
+
 bool asksForAudit(const ElfW(Dyn)* dynamic) {
     for (; dynamic && dynamic->d_tag != DT_NULL; ++dynamic) {
         if (dynamic->d_tag == DT_AUDIT || dynamic->d_tag == DT_DEPAUDIT) return true;
@@ -73,28 +180,11 @@ bool asksForAudit(const ElfW(Dyn)* dynamic) {
     return false;
 }
 
-// Called for each loaded object, the program first; stops at the object.
-int findMapping(dl_phdr_info* info, std::size_t, void* data) {
-    auto* mapping = static_cast<Mapping*>(data);
-    bool isTheObject = false;
-    const ElfW(Dyn)* dynamic = nullptr;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        if (info->dlpi_phdr[i].p_type != PT_DYNAMIC) continue;
-        dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-        isTheObject = reinterpret_cast<std::uintptr_t>(dynamic) == mapping->dynamic;
-    }
-    // The loader takes audit libraries from the program's dynamic section only.
-    if (mapping->objects++ == 0 && asksForAudit(dynamic)) mapping->audited = true;
-    if (!isTheObject) return 0;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD || mapping->segments == 8) continue;
-        mapping->begin[mapping->segments] = info->dlpi_addr + segment.p_vaddr;
-        mapping->end[mapping->segments] = info->dlpi_addr + segment.p_vaddr + segment.p_memsz;
-        ++mapping->segments;
-    }
-    mapping->found = true;
-    return 1;
+// An audit library may rebind what dlsym answers: LD_AUDIT, or the program's
+// own dynamic section (the only one the loader takes audit libraries from).
+bool lookupsAudited(const ElfW(Dyn)* programDynamic) {
+    const char* audit = std::getenv("LD_AUDIT");
+    return (audit && *audit) || asksForAudit(programDynamic);
 }
 
 // A dynamic-section address, which the loader may have relocated in place
@@ -105,21 +195,15 @@ const void* dynamicAddress(const Mapping& mapping, std::uintptr_t base, std::uin
     return nullptr;
 }
 
-}  // namespace
-
-LibraryExports::LibraryExports(LibraryHandle library) : library_(library) {
-    // An audit library may rebind what dlsym answers.
-    const char* audit = std::getenv("LD_AUDIT");
-    if (!library || (audit && *audit)) return;
-    link_map* map = nullptr;
-    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return;
-    Mapping mapping;
-    mapping.dynamic = reinterpret_cast<std::uintptr_t>(map->l_ld);
-    dl_iterate_phdr(&findMapping, &mapping);
-    if (!mapping.found || mapping.audited) return;
-
+// The object's GNU hash table; invalid when it has none or it does not lie
+// inside the object.
+ExportTable readExportTable(const dl_phdr_info& info) {
+    ExportTable table;
+    const ElfW(Dyn)* dynamic = dynamicSection(info);
+    if (!dynamic) return table;
+    const Mapping mapping(info);
     std::uintptr_t hashTable = 0, symbols = 0, strings = 0, versions = 0, symbolSize = 0;
-    for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
+    for (const ElfW(Dyn)* entry = dynamic; entry->d_tag != DT_NULL; ++entry) {
         switch (entry->d_tag) {
         case DT_GNU_HASH: hashTable = entry->d_un.d_ptr; break;
         case DT_SYMTAB: symbols = entry->d_un.d_ptr; break;
@@ -129,80 +213,264 @@ LibraryExports::LibraryExports(LibraryHandle library) : library_(library) {
         default: break;
         }
     }
-    if (!hashTable || !symbols || !strings || symbolSize != sizeof(ElfW(Sym))) return;
-    const std::uintptr_t base = map->l_addr;
+    if (!hashTable || !symbols || !strings || symbolSize != sizeof(ElfW(Sym))) return table;
+    const std::uintptr_t base = info.dlpi_addr;
     const auto* header = static_cast<const std::uint32_t*>(dynamicAddress(mapping, base, hashTable, 16));
     const void* symbolTable = dynamicAddress(mapping, base, symbols, sizeof(ElfW(Sym)));
     const void* stringTable = dynamicAddress(mapping, base, strings, 1);
     const void* versionTable = versions ? dynamicAddress(mapping, base, versions, 2) : nullptr;
-    if (!header || !symbolTable || !stringTable || (versions && !versionTable)) return;
+    if (!header || !symbolTable || !stringTable || (versions && !versionTable)) return table;
     const std::uint32_t bucketCount = header[0], symbolOffset = header[1], bloomSize = header[2];
     // Symbol 0 is the null symbol, never hashed, so a bucket of 0 is empty.
-    if (bucketCount == 0 || symbolOffset == 0) return;
+    // The loader masks the Bloom index, so the filter's size is a power of two.
+    if (bucketCount == 0 || symbolOffset == 0 || bloomSize == 0 || (bloomSize & (bloomSize - 1)) != 0) return table;
 
     // Past the header and the Bloom filter's words, of the class's address size.
-    const auto* buckets =
-        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uintptr_t*>(header + 4) + bloomSize);
-    if (!mapping.contains(reinterpret_cast<std::uintptr_t>(buckets), (std::size_t(bucketCount) + 1) * 4)) return;
+    const auto* bloom = reinterpret_cast<const std::uintptr_t*>(header + 4);
+    const auto* buckets = reinterpret_cast<const std::uint32_t*>(bloom + bloomSize);
+    if (!mapping.contains(reinterpret_cast<std::uintptr_t>(buckets), (std::size_t(bucketCount) + 1) * 4)) return table;
 
-    base_ = base;
-    symbols_ = symbolTable;
-    strings_ = static_cast<const char*>(stringTable);
-    versions_ = static_cast<const std::uint16_t*>(versionTable);
-    bucketCount_ = bucketCount;
-    symbolOffset_ = symbolOffset;
-    buckets_ = buckets;
-    chain_ = buckets + bucketCount;
+    table.base = base;
+    table.symbols = symbolTable;
+    table.strings = static_cast<const char*>(stringTable);
+    table.versions = static_cast<const std::uint16_t*>(versionTable);
+    table.bloom = bloom;
+    table.bloomMask = bloomSize - 1;
+    table.bloomShift = header[3];
+    table.bucketCount = bucketCount;
+    table.symbolOffset = symbolOffset;
+    table.buckets = buckets;
+    table.chain = buckets + bucketCount;
+    return table;
+}
+
+}  // namespace
+
+bool ExportTable::mayDefine(std::uint32_t hash) const {
+    constexpr unsigned kBits = sizeof(std::uintptr_t) * 8;
+    const std::uintptr_t word = bloom[(hash / kBits) & bloomMask];
+    const std::uintptr_t bits =
+        (std::uintptr_t(1) << (hash % kBits)) | (std::uintptr_t(1) << ((hash >> bloomShift) % kBits));
+    return (word & bits) == bits;
+}
+
+bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit, bool (*asked)(std::uint32_t hash)) const {
+    const std::size_t length = std::strlen(prefix);
+    if (length == 0 && !asked) return true;
+    // The hashed symbols run from symbolOffset to the end of the last chain.
+    std::uint32_t last = 0;
+    for (std::uint32_t i = 0; i < bucketCount; ++i) last = buckets[i] > last ? buckets[i] : last;
+    if (last < symbolOffset) return false;  // no hashed symbol at all
+    while (!(chain[last - symbolOffset] & 1)) ++last;
+    if (last - symbolOffset >= limit) return true;
+    const auto* symbolList = static_cast<const ElfW(Sym)*>(symbols);
+    for (std::uint32_t index = symbolOffset; index <= last; ++index) {
+        const ElfW(Sym)& symbol = symbolList[index];
+        const char* name = strings + symbol.st_name;
+        // The first character settles nearly every name without a call.
+        if ((length == 0 || name[0] == prefix[0]) && symbol.st_shndx != SHN_UNDEF &&
+            std::strncmp(name, prefix, length) == 0 && (!asked || asked(chain[index - symbolOffset] & ~1u))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ExportTable::Entry ExportTable::search(const char* name, std::uint32_t hash, void** address) const {
+    std::uint32_t index = buckets[hash % bucketCount];
+    if (index < symbolOffset) return Entry::Absent;  // an empty bucket (0; the table starts past it)
+    const auto* symbolList = static_cast<const ElfW(Sym)*>(symbols);
+    for (;; ++index) {
+        const std::uint32_t chained = chain[index - symbolOffset];
+        const ElfW(Sym)& symbol = symbolList[index];
+        // An undefined entry is a reference to another object's definition.
+        if (((chained ^ hash) >> 1) == 0 && symbol.st_shndx != SHN_UNDEF &&
+            std::strcmp(name, strings + symbol.st_name) == 0) {
+            // dlsym takes the first definition of the name it meets in this
+            // object; only a plain one is certainly that, at its plain address.
+            // (The ELF64_ST_ macros read both classes alike.)
+            const unsigned visibility = ELF64_ST_VISIBILITY(symbol.st_other);
+            const bool plain = symbol.st_info == ELF64_ST_INFO(STB_GLOBAL, STT_FUNC) && symbol.st_value != 0 &&
+                               (visibility == STV_DEFAULT || visibility == STV_PROTECTED) &&
+                               (!versions || versions[index] == VER_NDX_GLOBAL);
+            if (!plain) return Entry::Unusual;
+            *address = reinterpret_cast<void*>(base + symbol.st_value);
+            return Entry::Plain;
+        }
+        if (chained & 1) return Entry::Absent;
+    }
+}
+
+namespace {
+
+struct FoundObject {
+    const ElfW(Dyn)* dynamic = nullptr;  // what to look for
+    bool audited = false;
+    bool first = true;
+    ExportTable table;
+};
+
+// Called for each loaded object, the program first; stops at the object.
+int findObject(dl_phdr_info* info, std::size_t, void* data) {
+    auto* found = static_cast<FoundObject*>(data);
+    const ElfW(Dyn)* dynamic = dynamicSection(*info);
+    if (found->first && lookupsAudited(dynamic)) found->audited = true;
+    found->first = false;
+    if (dynamic != found->dynamic) return 0;
+    found->table = readExportTable(*info);
+    return 1;
+}
+
+}  // namespace
+
+LibraryExports::LibraryExports(LibraryHandle library) : library_(library) {
+    link_map* map = nullptr;
+    if (!library || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return;
+    FoundObject found;
+    found.dynamic = map->l_ld;
+    dl_iterate_phdr(&findObject, &found);
+    if (!found.audited) table_ = found.table;
 }
 
 void* LibraryExports::find(const char* name, std::uint32_t hash, Answer* answeredBy) const {
-    if (buckets_) {
-        if (void* address = searchHashTable(name, hash)) {
-            if (answeredBy) *answeredBy = Answer::HashTable;
-            return address;
-        }
+    void* address = nullptr;
+    if (table_.valid() && table_.search(name, hash, &address) == ExportTable::Entry::Plain) {
+        if (answeredBy) *answeredBy = Answer::HashTable;
+        return address;
     }
     if (answeredBy) *answeredBy = Answer::Loader;
     return libraryProcAddress(library_, name);
 }
 
-// The name's address where the hash table settles it, else null. No Bloom
-// filter: it only speeds up misses, and nearly every name asked is there.
-void* LibraryExports::searchHashTable(const char* name, std::uint32_t hash) const {
-    std::uint32_t index = buckets_[hash % bucketCount_];
-    if (index < symbolOffset_) return nullptr;  // an empty bucket (0; the table starts past it)
-    const auto* symbols = static_cast<const ElfW(Sym)*>(symbols_);
-    for (;; ++index) {
-        const std::uint32_t chained = chain_[index - symbolOffset_];
-        const ElfW(Sym)& symbol = symbols[index];
-        if (((chained ^ hash) >> 1) == 0 && std::strcmp(name, strings_ + symbol.st_name) == 0) {
-            // dlsym takes the first definition of the name it meets in this
-            // object; only a plain one is certainly that, at its plain address.
-            // (The ELF64_ST_ macros read both classes alike.)
-            const unsigned visibility = ELF64_ST_VISIBILITY(symbol.st_other);
-            const bool plain = symbol.st_info == ELF64_ST_INFO(STB_GLOBAL, STT_FUNC) &&
-                               symbol.st_shndx != SHN_UNDEF && symbol.st_value != 0 &&
-                               (visibility == STV_DEFAULT || visibility == STV_PROTECTED) &&
-                               (!versions_ || versions_[index] == VER_NDX_GLOBAL);
-            return plain ? reinterpret_cast<void*>(base_ + symbol.st_value) : nullptr;
-        }
-        if (chained & 1) return nullptr;
+namespace {
+
+struct LoadedObjects {
+    std::vector<ExportTable>* tables;
+    std::uintptr_t dlsymAddress;
+    bool complete = true;      // every object has a table we can read
+    bool audited = false;
+    bool ownDlsym = false;     // dlsym is the C library's
+};
+
+bool isCLibrary(const char* path) {
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    const char* file = slash ? slash + 1 : path;
+    // libdl.so.2 held dlsym before the C library took it in.
+    return file && (std::strcmp(file, "libc.so.6") == 0 || std::strcmp(file, "libdl.so.2") == 0);
+}
+
+int collectObject(dl_phdr_info* info, std::size_t, void* data) {
+    auto* objects = static_cast<LoadedObjects*>(data);
+    if (objects->tables->empty() && lookupsAudited(dynamicSection(*info))) objects->audited = true;
+    if (Mapping(*info).contains(objects->dlsymAddress, 1)) objects->ownDlsym = isCLibrary(info->dlpi_name);
+    ExportTable table = readExportTable(*info);
+    // An object without a dynamic section (the vDSO may lack one) defines nothing.
+    if (!table.valid() && dynamicSection(*info)) objects->complete = false;
+    if (table.valid()) objects->tables->push_back(table);
+    return 0;
+}
+
+}  // namespace
+
+void* directCallAddress(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+
+LoadGeneration loadGeneration() {
+    LoadGeneration generation;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            *static_cast<LoadGeneration*>(data) = {info->dlpi_adds, info->dlpi_subs};
+            return 1;
+        },
+        &generation);
+    return generation;
+}
+
+ProcessExports::ProcessExports(const char* prefix, bool (*asked)(std::uint32_t hash))
+    : prefix_(prefix), prefixLength_(std::strlen(prefix)), asked_(asked) {
+    LoadedObjects objects{&tables_, reinterpret_cast<std::uintptr_t>(&dlsym)};
+    tables_.reserve(64);
+    dl_iterate_phdr(&collectObject, &objects);
+    globalScope_ = dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
+    searches_ = objects.complete && !objects.audited && objects.ownDlsym && globalScope_;
+    if (!searches_) tables_.clear();
+    scopes_.assign(tables_.size(), Scope::Unknown);
+    prefixed_.assign(tables_.size(), Prefixed::Unknown);
+}
+
+ProcessExports::~ProcessExports() {
+    if (globalScope_) dlclose(globalScope_);
+}
+
+// The first object in load order that defines a name is dlsym's answer when
+// it is in the global scope: every object loaded ahead of it was checked, and
+// what is loaded later comes after it there. Whether it is (and not only in
+// a RTLD_LOCAL group, reached after the whole global scope) is asked once.
+bool ProcessExports::inGlobalScope(std::size_t object, const char* name, void* address) const {
+    if (scopes_[object] == Scope::Unknown) {
+        scopes_[object] = dlsym(globalScope_, name) == address ? Scope::Global : Scope::Other;
     }
+    return scopes_[object] == Scope::Global;
+}
+
+// Whether the object may define a name with the prefix, settled the first
+// time a name reaches it: reading a few thousand names once is cheaper than a
+// Bloom test for each name asked; larger objects keep the Bloom tests.
+bool ProcessExports::definesPrefixed(std::size_t object) const {
+    constexpr std::uint32_t kNamesReadAtMost = 256;
+    if (prefixed_[object] == Prefixed::Unknown) {
+        prefixed_[object] = tables_[object].mayDefinePrefix(prefix_, kNamesReadAtMost, asked_) ? Prefixed::Yes : Prefixed::No;
+    }
+    return prefixed_[object] == Prefixed::Yes;
+}
+
+void* ProcessExports::find(const char* name, std::uint32_t hash, Answer* answeredBy) const {
+    if (searches_ && std::strncmp(name, prefix_, prefixLength_) == 0) {
+        if (answeredBy) *answeredBy = Answer::HashTable;
+        const std::size_t count = tables_.size();
+        std::size_t i = 0;
+        void* address = nullptr;
+        ExportTable::Entry entry = ExportTable::Entry::Absent;
+        for (; i < count; ++i) {
+            const Prefixed prefixed = prefixed_[i];
+            if (prefixed == Prefixed::No || (prefixed == Prefixed::Unknown && !definesPrefixed(i))) continue;
+            if (!tables_[i].mayDefine(hash)) continue;
+            entry = tables_[i].search(name, hash, &address);
+            if (entry != ExportTable::Entry::Absent) break;
+        }
+        if (i == count) return nullptr;  // no loaded object defines it
+        if (entry == ExportTable::Entry::Plain && inGlobalScope(i, name, address)) return address;
+    }
+    if (answeredBy) *answeredBy = Answer::Loader;
+    return directCallAddress(name);
 }
 
 void* contextProcAddress(const char* name) {
-    if (glXGetCurrentContext()) {
-        return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+    if (glxCurrentContext()) {
+        auto fn = glxGetProcAddress.get();
+        return fn ? fn(reinterpret_cast<const unsigned char*>(name)) : nullptr;
     }
     if (eglCurrentContext()) {
-        auto fn = eglFunction(eglGetProcAddressCache, "eglGetProcAddress");
+        auto fn = eglGetProcAddress.get();
         return fn ? fn(name) : nullptr;
     }
     return nullptr;
 }
 
+ContextProcAddresses::ContextProcAddresses() {
+    if (glxCurrentContext()) {
+        glx_ = glxGetProcAddress.get();
+    } else if (eglCurrentContext()) {
+        egl_ = eglGetProcAddress.get();
+    }
+}
+
+void* ContextProcAddresses::find(const char* name) const {
+    if (glx_) return glx_(reinterpret_cast<const unsigned char*>(name));
+    return egl_ ? egl_(name) : nullptr;
+}
+
 CurrentContext currentContextAndBinding() {
-    if (GLXContext glx = glXGetCurrentContext()) return {glx, Binding::GLX};
+    if (const void* glx = glxCurrentContext()) return {glx, Binding::GLX};
     if (const void* egl = eglCurrentContext()) return {egl, Binding::EGL};
     return {nullptr, Binding::NoContext};
 }
@@ -213,9 +481,9 @@ bool isCurrentContext(ContextHandle context, Binding binding) {
     switch (binding) {
     case Binding::EGL:
         if (eglCurrentContext() == context) return true;
-        return glXGetCurrentContext() == context;
+        return glxCurrentContext() == context;
     case Binding::GLX:
-        if (GLXContext glx = glXGetCurrentContext()) return glx == context;
+        if (const void* glx = glxCurrentContext()) return glx == context;
         return eglCurrentContext() == context;
     case Binding::NoContext:
         break;

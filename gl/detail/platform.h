@@ -2,14 +2,35 @@
 // The one place that knows how the system GL library and its window-system
 // bindings are reached on Linux. Everything else asks through these calls.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qvGL::platform {
 
 using LibraryHandle = void*;
 using ContextHandle = const void*;
 
-// The already-loaded system GL library (libGL.so.1); never released.
+// The driver's address for this name in the context current on this thread:
+// through GLX when a GLX context is current, else EGL, else null.
+void* contextProcAddress(const char* name);
+
+// The same for many names in a row: the binding is asked once which context
+// is current (nothing else can change that on this thread meanwhile).
+class ContextProcAddresses {
+public:
+    ContextProcAddresses();
+    void* find(const char* name) const;
+
+private:
+    void* (*glx_)(const unsigned char*) = nullptr;
+    void* (*egl_)(const char*) = nullptr;
+};
+
+// The system GL library that the process has loaded: libOpenGL.so.0, which
+// libqvGL links, else libGL.so.1; never loaded here. The handle is the
+// library's own reference, held while libqvGL is loaded and released when it
+// is unloaded, so it is never closed by the caller.
 LibraryHandle loadSystemGL();
 
 // The address that the system GL library exports under exactly this name, or null.
@@ -22,6 +43,35 @@ constexpr std::uint32_t symbolHash(const char* name) {
     for (; *name; ++name) hash = hash * 33 + static_cast<unsigned char>(*name);
     return hash;
 }
+
+// One loaded object's GNU hash table, read in place.
+struct ExportTable {
+    enum class Entry : std::uint8_t { Absent, Plain, Unusual };
+
+    // False only where the object certainly does not define the name (its Bloom filter).
+    bool mayDefine(std::uint32_t hash) const;
+    // False where the object defines no name that begins with `prefix` and
+    // that `asked` (given the name's hash, its lowest bit cleared) may ask
+    // for, found by reading its names when they are few (at most `limit`);
+    // true otherwise (then the Bloom filter decides name by name).
+    bool mayDefinePrefix(const char* prefix, std::uint32_t limit, bool (*asked)(std::uint32_t hash)) const;
+    // What the object defines under the name: nothing, one plain, unversioned,
+    // global function (its address stored), or something dlsym must judge.
+    Entry search(const char* name, std::uint32_t hash, void** address) const;
+    bool valid() const { return buckets != nullptr; }
+
+    std::uintptr_t base = 0;
+    const void* symbols = nullptr;
+    const char* strings = nullptr;
+    const std::uint16_t* versions = nullptr;
+    const std::uint32_t* buckets = nullptr;
+    const std::uint32_t* chain = nullptr;
+    const std::uintptr_t* bloom = nullptr;
+    std::uint32_t bloomMask = 0;
+    std::uint32_t bloomShift = 0;
+    std::uint32_t bucketCount = 0;
+    std::uint32_t symbolOffset = 0;
+};
 
 // A library's export table, for many lookups in a row: each answer is exactly
 // libraryProcAddress's. A name that the library's own GNU hash table settles
@@ -40,25 +90,67 @@ public:
     void* find(const char* name, std::uint32_t hash, Answer* answeredBy = nullptr) const;
     LibraryHandle library() const { return library_; }
     // False when every name goes to dlsym.
-    bool searchesHashTable() const { return buckets_ != nullptr; }
+    bool searchesHashTable() const { return table_.valid(); }
+    // The window system's answer, for the lookups after this one.
+    void* contextProcAddress(const char* name) const { return platform::contextProcAddress(name); }
 
 private:
-    void* searchHashTable(const char* name, std::uint32_t hash) const;
-
     LibraryHandle library_;
-    std::uintptr_t base_ = 0;
-    const void* symbols_ = nullptr;
-    const char* strings_ = nullptr;
-    const std::uint16_t* versions_ = nullptr;
-    const std::uint32_t* buckets_ = nullptr;
-    const std::uint32_t* chain_ = nullptr;
-    std::uint32_t bucketCount_ = 0;
-    std::uint32_t symbolOffset_ = 0;
+    ExportTable table_;
 };
 
-// The driver's address for this name in the context current on this thread:
-// through GLX when a GLX context is current, else EGL, else null.
-void* contextProcAddress(const char* name);
+// dlsym(RTLD_DEFAULT, name), through the process's own dlsym.
+void* directCallAddress(const char* name);
+
+// Counts of the objects the loader has mapped and unmapped: while both stay
+// the same, so does every answer the loaded objects' own tables gave.
+struct LoadGeneration {
+    unsigned long long adds = 0;
+    unsigned long long subs = 0;
+    bool operator==(const LoadGeneration& other) const { return adds == other.adds && subs == other.subs; }
+};
+LoadGeneration loadGeneration();
+
+// What a direct call of a name from libqvGL reaches: the process's global
+// scope, as dlsym(RTLD_DEFAULT) answers through the process's own dlsym, so
+// that a preloaded or otherwise interposed definition wins. The loaded
+// objects' own hash tables answer where that is provably dlsym's answer: the
+// process's dlsym is the C library's, nothing audits lookups, every object has
+// a GNU hash table, the first object in load order that defines the name
+// defines it plainly and is in the global scope (checked once per object with
+// one dlsym). Every other name goes to dlsym.
+class ProcessExports {
+public:
+    using Answer = LibraryExports::Answer;
+
+    // Names beginning with `prefix` are answered; an object that defines none
+    // of them (or none that `asked` may ask for) is passed over. Other names go to dlsym.
+    explicit ProcessExports(const char* prefix = "", bool (*asked)(std::uint32_t hash) = nullptr);
+    ProcessExports(const ProcessExports&) = delete;
+    ProcessExports& operator=(const ProcessExports&) = delete;
+    ~ProcessExports();
+
+    void* find(const char* name, std::uint32_t hash, Answer* answeredBy = nullptr) const;
+    // False when every name goes to dlsym.
+    bool searchesHashTables() const { return searches_; }
+
+private:
+    enum class Scope : std::int8_t { Unknown, Global, Other };
+
+    enum class Prefixed : std::int8_t { Unknown, Yes, No };
+
+    bool inGlobalScope(std::size_t object, const char* name, void* address) const;
+    bool definesPrefixed(std::size_t object) const;
+
+    const char* prefix_;
+    std::size_t prefixLength_;
+    bool (*asked_)(std::uint32_t hash);
+    std::vector<ExportTable> tables_;  // in load order, the program first
+    mutable std::vector<Scope> scopes_;
+    mutable std::vector<Prefixed> prefixed_;
+    bool searches_ = false;
+    void* globalScope_ = nullptr;  // dlopen(nullptr): the program and the global scope
+};
 
 // Identifies the context current on this thread (GLX first, then EGL); null if none.
 ContextHandle currentContext();

@@ -1,12 +1,14 @@
 // The export-table search answers every name exactly as dlsym does: on the
 // system GL library for every name initialisation asks, and on a sample
 // library for each kind of symbol, where only plain unversioned global
-// functions may be answered from the hash table and all else goes to dlsym.
+// functions may be answered from the hash table and all else goes to dlsym;
+// and the process-wide search answers every name as dlsym(RTLD_DEFAULT) does.
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ TEST(LibraryExportsTest, TheGeneratedHashesAreTheLoadersHashes) {
 }
 
 TEST(LibraryExportsTest, EverySystemGLAnswerIsDlsyms) {
-    platform::LibraryHandle library = platform::loadSystemGL();
+    // libGL.so.1, the library with every name; the test links it.
+    platform::LibraryHandle library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);
     const LibraryExports table(library);
     ASSERT_TRUE(table.searchesHashTable()) << "libGL.so.1 has no GNU hash table here; every name goes to dlsym";
@@ -48,6 +51,16 @@ TEST(LibraryExportsTest, EverySystemGLAnswerIsDlsyms) {
     for (const char* name : {"glClear", "glXGetCurrentContext", "glFSInfo", "malloc", "glNoSuchFunctionQV", ""}) {
         EXPECT_EQ(table.find(name, platform::symbolHash(name)), dlsym(library, name)) << name;
     }
+    dlclose(library);
+}
+
+TEST(LibraryExportsTest, TheSystemGLLibraryIsTheOneLinked) {
+    platform::LibraryHandle library = platform::loadSystemGL();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library, platform::loadSystemGL()) << "one handle, held once";
+    void* linked = dlopen("libOpenGL.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(library, linked);
+    if (linked) dlclose(linked);
 }
 
 struct SampleCase {
@@ -100,6 +113,60 @@ TEST(LibraryExportsTest, NoLibraryFindsNothing) {
     const LibraryExports table(nullptr);
     EXPECT_FALSE(table.searchesHashTable());
     EXPECT_EQ(table.find("glClear", platform::symbolHash("glClear")), nullptr);
+}
+
+// What a direct call reaches: for every name initialisation asks, for names
+// beyond the table, and for a sample library's names, loaded into the global
+// scope or into a group of its own, where dlsym(RTLD_DEFAULT) does not see them.
+void expectDirectCallAnswers(const std::vector<const char*>& names, bool fromHashTables) {
+    const platform::ProcessExports process;
+    EXPECT_EQ(process.searchesHashTables(), fromHashTables);
+    for (const char* name : names) {
+        LibraryExports::Answer answer;
+        EXPECT_EQ(process.find(name, platform::symbolHash(name), &answer), dlsym(RTLD_DEFAULT, name)) << name;
+    }
+}
+
+TEST(ProcessExportsTest, EveryAnswerIsWhatADirectCallReaches) {
+    std::vector<const char*> names;
+    for (int i = 0; i < detail::kSlotCount; ++i) names.push_back(detail::slotName(i));
+    for (const char* name : {"glClear", "glXGetCurrentContext", "glFSInfo", "malloc", "dlsym", "glNoSuchFunctionQV", ""}) {
+        names.push_back(name);
+    }
+    const platform::ProcessExports process;
+    ASSERT_TRUE(process.searchesHashTables()) << "a plain process: its own dlsym, no audit, GNU hash tables";
+    int fromHashTables = 0;
+    for (const char* name : names) {
+        LibraryExports::Answer answer;
+        ASSERT_EQ(process.find(name, platform::symbolHash(name), &answer), dlsym(RTLD_DEFAULT, name)) << name;
+        fromHashTables += answer == Answer::HashTable;
+    }
+    // libGL.so.1 (linked here) defines every table name plainly.
+    EXPECT_GE(fromHashTables, detail::kSlotCount);
+
+    // Answering only gl names, as initialisation does, passes over the objects
+    // that define none and leaves every other name to dlsym.
+    const platform::ProcessExports glNames("gl");
+    for (const char* name : names) {
+        LibraryExports::Answer answer;
+        ASSERT_EQ(glNames.find(name, platform::symbolHash(name), &answer), dlsym(RTLD_DEFAULT, name)) << name;
+        EXPECT_EQ(answer == Answer::Loader, std::strncmp(name, "gl", 2) != 0) << name;
+    }
+
+    std::vector<const char*> sample;
+    for (const SampleCase& c : kSampleCases) sample.push_back(c.name);
+    for (int mode : {RTLD_LOCAL, RTLD_GLOBAL}) {
+        SCOPED_TRACE(mode == RTLD_LOCAL ? "sample loaded RTLD_LOCAL" : "sample loaded RTLD_GLOBAL");
+        void* library = dlopen(QVGL_EXPORT_SAMPLE_GNU, RTLD_NOW | mode);
+        ASSERT_NE(library, nullptr) << dlerror();
+        expectDirectCallAnswers(sample, true);
+        dlclose(library);
+    }
+    // An object without a GNU hash table could define anything: dlsym answers all.
+    void* sysv = dlopen(QVGL_EXPORT_SAMPLE_SYSV, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(sysv, nullptr) << dlerror();
+    expectDirectCallAnswers(sample, false);
+    dlclose(sysv);
 }
 
 }  // namespace
