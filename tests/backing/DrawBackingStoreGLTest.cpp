@@ -21,7 +21,7 @@
 #include "BackingStoreGLTest.h"
 #include "BackingStoreProbe.h"
 #include "ChannelCapture.h"
-#include "HeadlessContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace qvGL::test {
 namespace {
@@ -596,8 +596,8 @@ TEST_F(DrawBackingStoreGLTest, TheStoresTextureSamplesNearest) {
 
 class DrawBackingStoreAppStateGLTest : public DrawBackingStoreGLTest {
 protected:
-    ContextOptions contextOptions() const override {
-        ContextOptions options = DrawBackingStoreGLTest::contextOptions();
+    HeadlessContext::Options contextOptions() const override {
+        HeadlessContext::Options options = DrawBackingStoreGLTest::contextOptions();
         options.depthStencil = true;  // so that a stencil test can refuse fragments
         return options;
     }
@@ -824,7 +824,7 @@ TEST_F(DrawBackingStoreGLTest, ARefusedResizeKeepsTheStoreAsItWas) {
 // A core-profile context has no fixed-function texturing: a store refuses
 // to size itself there and makes no GL call (and leaves no GL error).
 TEST_F(DrawBackingStoreGLTest, OnACoreProfileContextTheStoreRefusesAndMakesNoGLCall) {
-    ContextOptions options = contextOptions();
+    HeadlessContext::Options options = contextOptions();
     options.coreProfile = true;
     options.majorVersion = 3;
     options.minorVersion = 2;
@@ -853,7 +853,7 @@ TEST_F(DrawBackingStoreGLTest, OnACoreProfileContextTheStoreRefusesAndMakesNoGLC
 TEST_F(DrawBackingStoreGLTest, StoresOnThreadsWithTheirOwnContextsPutBackTheirOwnState) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 100;
-    ContextOptions options = contextOptions();
+    HeadlessContext::Options options = contextOptions();
     options.width = 32;
     options.height = 32;
     std::vector<int> wrong(kThreads, 0);

@@ -907,8 +907,8 @@ TEST_F(FBOCompositorGLTest, WithoutShaderObjectsNoProgramIsBuiltAndThePassThroug
 // capability answers are the process's first context's.
 class FBOCompositorCoreGLTest : public FBOCompositorGLTest {
 protected:
-    ContextOptions contextOptions() const override {
-        ContextOptions options = defaultContextOptions();
+    HeadlessContext::Options contextOptions() const override {
+        HeadlessContext::Options options = defaultContextOptions();
         options.majorVersion = 3;
         options.minorVersion = 2;
         options.coreProfile = true;

@@ -97,7 +97,7 @@ TEST(ContextPromisesThreadsGLTest, ThreadsAskTheirFirstQuestionsAtOnce) {
     const int sgix = detail::slotIndex("glTagSampleBufferSGIX");
     constexpr int kThreads = 4;
     std::vector<int> promised(kThreads, -1);
-    onThreadsWithOwnContexts(kThreads, ContextOptions{}, [&](int index) {
+    onThreadsWithOwnContexts(kThreads, HeadlessContext::Options{}, [&](int index) {
         initializeExtensions();
         promised[index] = int(detail::slotPromised(windowPos)) + 2 * int(detail::slotPromised(sgix));
         if (qv_glGetError() != GL_NO_ERROR) ADD_FAILURE() << "thread " << index << " was left a GL error";

@@ -161,8 +161,8 @@ TEST_F(StateCapsuleGLTest, WithoutTheSwitchNothingIsCaptured) {
 // leaves no GL error and no changed state.
 class StateCapsuleCoreProfileGLTest : public StateCapsuleGLTest {
 protected:
-    ContextOptions contextOptions() const override {
-        ContextOptions options = defaultContextOptions();
+    HeadlessContext::Options contextOptions() const override {
+        HeadlessContext::Options options = defaultContextOptions();
         options.majorVersion = 3;
         options.minorVersion = 2;
         options.coreProfile = true;
