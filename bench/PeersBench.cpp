@@ -13,6 +13,10 @@
 // through a pointer, libqvGL's direct, slot and narrow-argument entry points,
 // and GLEW's and libepoxy's pointers.
 //
+// Start-up: the exec-to-exit time of the smallest C++ GL program without a
+// loader, linked to libqvGL and linked to GLEW (StartupBench's programs, in
+// alternated runs): what each loader adds, and libqvGL's share over GLEW's.
+//
 // After the runs a table gives each median as a ratio to libqvGL's in the
 // same run (absolute times on shared machines vary from run to run).
 // `PeersBench --instructions <kind>` runs one operation for
@@ -31,6 +35,7 @@
 #include <qvGL/headless/HeadlessContext.h>
 #include "MedianReporter.h"
 #include "Peers.h"
+#include "StartupRuns.h"
 
 namespace {
 
@@ -158,6 +163,25 @@ BENCHMARK(BM_Call_qv_narrow_glColor4ub);
 BENCHMARK(BM_Call_glew_glBlendColor);
 BENCHMARK(BM_Call_epoxy_glBlendColor);
 
+void startup() {
+#ifdef QVGL_STARTUP_NONE
+    const std::vector<qvGL::bench::StartupProgram> programs = {
+        {"GL program, no loader", QVGL_STARTUP_NONE},
+        {"linked to libqvGL", QVGL_STARTUP_QVGL},
+        {"linked to GLEW", QVGL_STARTUP_GLEW},
+    };
+    constexpr int kRuns = 300;
+    std::string error;
+    const auto times = qvGL::bench::measureStartup(programs, kRuns, error);
+    std::printf("\nStart-up, %d alternated runs of each (StartupBench measures in blocks):\n", kRuns);
+    if (times.empty()) {
+        std::printf("  not measured: %s\n", error.c_str());
+        return;
+    }
+    qvGL::bench::printStartup(programs, times, 2);
+#endif
+}
+
 void summary(const qvGL::bench::MedianReporter& r) {
     using Reporter = qvGL::bench::MedianReporter;
     const double init = r.seconds("BM_Init_qvGL");
@@ -179,6 +203,7 @@ void summary(const qvGL::bench::MedianReporter& r) {
     Reporter::row("qv_glColor4ub (narrow arguments)", r.seconds("BM_Call_qv_narrow_glColor4ub"), pointer);
     Reporter::row("GLEW's glBlendColor", r.seconds("BM_Call_glew_glBlendColor"), pointer);
     Reporter::row("libepoxy's glBlendColor", r.seconds("BM_Call_epoxy_glBlendColor"), pointer);
+    startup();
 }
 
 // --- One operation for callgrind (--toggle-collect=qvgl_measured) ---

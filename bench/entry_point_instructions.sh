@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Instructions (callgrind's Ir, which unlike time does not depend on the
-# machine's load) per entry-point call and per initialisation.
+# machine's load) per entry-point call, per initialisation and per start-up.
 #
 # Per call, over a million calls with no context current (every target is the
 # GL library's no-op dispatch): the GL library directly (through the program's
@@ -9,6 +9,8 @@
 # packages present) also GLEW's and libepoxy's pointers, and one
 # initialisation each on a headless llvmpipe context: qvGL::initializeExtensions()
 # against glewInit, gladLoadGL and libepoxy's first use of 50 functions.
+# Start-up: StartupBench's smallest GL program from exec to exit, without a
+# loader, linked to libqvGL and linked to GLEW.
 #   bench/entry_point_instructions.sh [build folder]
 set -euo pipefail
 build=${1:-"$(cd "$(dirname "$0")/.." && pwd)/build"}
@@ -51,3 +53,16 @@ row "gladLoadGL (GL 4.6 compatibility, all ext.)" "$(count_peer init_glad)"
 resolved=$(count_peer epoxy_resolved)
 row "libepoxy, first use of 50 functions" "$(( $(count_peer epoxy_first_use) - resolved ))"
 row "libepoxy, the same, first in the process" "$(( $(count_peer epoxy_first_use_cold) - resolved ))"
+
+# From exec to exit, the dynamic loader's relocations and symbol lookups included.
+startup="$build/bench/StartupProgram"
+if [ -x "${startup}_qvgl" ] && [ -x "${startup}_glew" ]; then
+  echo "Start-up (instructions from exec to exit of StartupBench's programs, and what each loader adds):"
+  count_whole() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 | collected; }
+  none=$(count_whole "${startup}_none")
+  qvgl=$(( $(count_whole "${startup}_qvgl") - none ))
+  glew=$(( $(count_whole "${startup}_glew") - none ))
+  awk -v n="$none" 'BEGIN { printf "  %-30s %10d\n", "GL program, no loader", n }'
+  awk -v q="$qvgl" -v g="$glew" 'BEGIN { printf "  %-30s %+10d %7.2fx of GLEW'"'"'s\n", "linked to libqvGL", q, q / g }'
+  awk -v g="$glew" 'BEGIN { printf "  %-30s %+10d\n", "linked to GLEW", g }'
+fi

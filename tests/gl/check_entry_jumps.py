@@ -2,6 +2,9 @@
 """Every exported entry point of the built x86-64 library is one indirect jump
 (after endbr64 where CET is on) and nothing else: a direct one through the GOT
 entry of its own GL function, a slot one through its own slot of the table.
+And no dynamic relocation names a function the library defines: its calls of
+its own entry points and members are bound at link time, not looked up (and
+made interposable) at load time.
 
   check_entry_jumps.py <libqvGL.so> <gl_entry_list.inc> <gl_slot_list.inc>
 """
@@ -51,6 +54,18 @@ def got_entries(library):
     return entries
 
 
+def own_functions_looked_up(library, functions):
+    """Names of the library's own functions that a dynamic relocation looks up."""
+    names = set()
+    for line in run("readelf", "-r", "-W", library).splitlines():
+        fields = line.split()
+        if len(fields) >= 5 and fields[2].startswith("R_X86_64_") and fields[2] != "R_X86_64_RELATIVE":
+            name = fields[4].split("@")[0]
+            if name in functions:
+                names.add(name)
+    return sorted(names)
+
+
 def slot_table_address(library):
     for line in run("nm", library).splitlines():
         fields = line.split()
@@ -87,6 +102,9 @@ def check(library, entry_list, slot_list):
         expected_targets["qv_" + name] = (got.get(name), f"the GOT entry of {name}")
     for name in slot_entries:
         expected_targets["qv_" + name] = (table + slot_index[name] * POINTER_SIZE, f"slot {slot_index[name]}")
+
+    for name in own_functions_looked_up(library, functions):
+        failures.append(f"{name} is defined in the library but bound through a load-time lookup")
 
     checked = 0
     for entry, (target, what) in sorted(expected_targets.items()):
