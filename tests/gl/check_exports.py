@@ -31,6 +31,10 @@ def main(library, expected_path):
     stray = sorted(c_names - {"qvGLPushMatrix", "qvGLPopMatrix"})
     if stray:
         failures.append(f"unexpected C symbols exported: {stray[:10]}")
+    # nm marks GNU "unique" objects 'u': one would pin the library in memory.
+    unique = [line.split()[-1] for line in out.splitlines() if len(line.split()) >= 3 and line.split()[1] == "u"]
+    if unique:
+        failures.append(f"unique symbols keep the library from being unloaded: {unique[:5]}")
     for failure in failures:
         print("FAIL:", failure)
     print(f"{len(exported_qv)} qv_ entry points exported")
