@@ -11,28 +11,28 @@ namespace qvString {
 
 class CString;
 
-// Appends `tail` to `head` and returns `head`.
+/// Appends `tail` to `head` and returns `head`.
 QVGL_API CString& plusEqual(CString& head, const CString& tail);
 
 class QVGL_API CString {
 public:
     CString();
-    // Null is taken as the empty string, so callers may pass GL strings unchecked.
+    /// Null is taken as the empty string, so callers may pass GL strings unchecked.
     CString(const char* text);
     CString(const CString& other);
     CString& operator=(const CString& other);
     CString& operator=(const char* text);
     ~CString();
 
-    // Replaces the content with printf-style output of any length; a null
-    // format gives the empty string.
+    /// Replaces the content with printf-style output of any length; a null
+    /// format gives the empty string.
     void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void vformat(const char* fmt, std::va_list args) __attribute__((format(printf, 2, 0)));
 
-    // Valid while this string lives unchanged.
+    /// Valid while this string lives unchanged.
     const char* asChar() const;
-    // 0 when the whole strings are equal ignoring ASCII case; otherwise <0 or
-    // >0 as this string sorts before or after `other` with case folded.
+    /// 0 when the whole strings are equal ignoring ASCII case; otherwise <0 or
+    /// >0 as this string sorts before or after `other` with case folded.
     int compareNoCase(const CString& other) const;
     std::size_t length() const;
 

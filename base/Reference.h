@@ -6,14 +6,14 @@
 
 namespace qv {
 
-// Counted pointer to a T derived from qv::ReferenceCount (anything with
-// ref() const and unref() const). Holds exactly one pointer.
+/// Counted pointer to a T derived from qv::ReferenceCount (anything with
+/// ref() const and unref() const). Holds exactly one pointer.
 template <class T>
 class Reference {
 public:
     Reference() noexcept : object_(nullptr) {}
     Reference(std::nullptr_t) noexcept : object_(nullptr) {}
-    // Implicit, so `Reference<T> r = new T;` reads naturally.
+    /// Implicit, so `Reference<T> r = new T;` reads naturally.
     Reference(T* object) : object_(object)
     {
         if (object_)
@@ -48,8 +48,8 @@ public:
         return *this;
     }
 
-    // Takes the reference on the new object before releasing the old one:
-    // releasing first could destroy the new object when the old one held it.
+    /// Takes the reference on the new object before releasing the old one:
+    /// releasing first could destroy the new object when the old one held it.
     void reset(T* object = nullptr)
     {
         if (object)

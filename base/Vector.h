@@ -11,7 +11,7 @@
 
 namespace qv {
 
-// Contiguous elements counted with 32 bits, the width GL counts take.
+/// Contiguous elements counted with 32 bits, the width GL counts take.
 template <class T>
 class vector {
 public:

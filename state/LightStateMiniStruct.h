@@ -1,19 +1,20 @@
 #pragma once
-// One snapshot of the fixed-function lights, as glGetLightfv reads them.
+/// @file
+/// One snapshot of the fixed-function lights, as glGetLightfv reads them.
 
 #include <qvGL/base/Export.h>
 
 namespace qvGL {
 
-// Index i is light GL_LIGHT0 + i. Entries of lights at or above
-// `numberOfLights` are zero and no operation reads or writes them.
+/// Index i is light GL_LIGHT0 + i. Entries of lights at or above
+/// `numberOfLights` are zero and no operation reads or writes them.
 struct QVGL_API LightStateMiniStruct {
     static constexpr int kMaxLights = 8;
 
-    // Needs a current context: reads GL_MAX_LIGHTS (bracketed) and keeps 0 to
-    // 8; with no context the query writes nothing and no light is kept, and a
-    // core profile is not asked and keeps none. Then the GL defaults, and
-    // light 0's diffuse and specular white.
+    /// Needs a current context: reads GL_MAX_LIGHTS (bracketed) and keeps 0 to
+    /// 8; with no context the query writes nothing and no light is kept, and a
+    /// core profile is not asked and keeps none. Then the GL defaults, and
+    /// light 0's diffuse and specular white.
     LightStateMiniStruct();
 
     float ambient[kMaxLights][4];

@@ -1,20 +1,21 @@
 #pragma once
-// One snapshot of the texture state glGet does not reach: the environment,
-// coordinate generation and the parameters of the texture bound on units 0 to 3.
+/// @file
+/// One snapshot of the texture state glGet does not reach: the environment,
+/// coordinate generation and the parameters of the texture bound on units 0 to 3.
 
 #include <qvGL/base/Export.h>
 
 namespace qvGL {
 
-// n is the texture unit (0 to 3), c the coordinate (0 to 3 for S, T, R, Q).
+/// n is the texture unit (0 to 3), c the coordinate (0 to 3 for S, T, R, Q).
 struct QVGL_API TextureStateMiniStruct {
     static constexpr int kUnits = 4;
     static constexpr int kCoordinates = 4;
 
-    // All zero; no GL call.
+    /// All zero; no GL call.
     TextureStateMiniStruct();
 
-    // Of the unit that was active when the record was read.
+    /// Of the unit that was active when the record was read.
     int envMode;
     float envColor[4];
 
