@@ -31,7 +31,9 @@ public:
     DebugChannel(const DebugChannel&) = delete;
     DebugChannel& operator=(const DebugChannel&) = delete;
 
+    /// True while the channel prints.
     bool enabled() const;
+    /// Starts printing (or, with false, stops).
     void enable(bool on = true);
     /// An empty sink restores the standard-error default.
     void setSink(Sink sink);

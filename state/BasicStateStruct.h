@@ -18,6 +18,11 @@ namespace qvGL {
 struct QVGL_API BasicStateStruct {
     /// The state of one texture unit (unit n for textureUnit[n]).
     struct TextureUnit {
+        /// @name GL state of the unit
+        ///@{
+
+        /// One GL state of the unit, named after it (textureBinding2D is
+        /// GL_TEXTURE_BINDING_2D).
         unsigned char texture1D{};
         int textureBinding1D{};
         unsigned char texture2D{};
@@ -31,12 +36,18 @@ struct QVGL_API BasicStateStruct {
         unsigned char textureGenS{};
         unsigned char textureGenT{};
         float textureMatrix[16]{};
+        ///@}
     };
 
     /// Every field zero; no GL call.
     BasicStateStruct() = default;
     BasicStateStruct& operator=(const BasicStateStruct&) = default;
 
+    /// @name GL state
+    ///@{
+
+    /// One GL state, named after it (accumAlphaBits is GL_ACCUM_ALPHA_BITS;
+    /// textureUnit[n] is texture unit n).
     int accumAlphaBits{};
     int accumBlueBits{};
     float accumClearValue[4]{};
@@ -246,6 +257,7 @@ struct QVGL_API BasicStateStruct {
     int viewport[4]{};
     float zoomX{};
     float zoomY{};
+    ///@}
 };
 
 }  // namespace qvGL
