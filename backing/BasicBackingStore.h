@@ -18,6 +18,7 @@ public:
     BasicBackingStore(unsigned int buffer, int width, int height);
     /// As the base class's, the texture size copied too.
     BasicBackingStore(const BasicBackingStore& other);
+    /// As the base class's, the texture size copied too.
     BasicBackingStore& operator=(const BasicBackingStore& other);
     ~BasicBackingStore();
 
@@ -34,7 +35,9 @@ public:
     void draw() override;
 
 protected:
+    /// The texture's power-of-two width; 0 while the store has no texture.
     int textureWidth = 0;
+    /// The texture's power-of-two height; 0 while the store has no texture.
     int textureHeight = 0;
 };
 

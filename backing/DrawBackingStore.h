@@ -60,10 +60,13 @@ public:
     /// Member copies, the texture shared (see Copies); no GL call, except that
     /// assignment over the last holder of a texture deletes it.
     DrawBackingStore(const DrawBackingStore& other);
+    /// Member copies, the texture shared (see Copies); no GL call, except that
+    /// it deletes a texture of which this was the last holder.
     DrawBackingStore& operator=(const DrawBackingStore& other);
     /// Lets go of the texture: deleted when no copy holds it any more.
     ~DrawBackingStore();
 
+    /// The colour buffer the store saves and draws into (GL_BACK, ...).
     unsigned int getBuffer();
     /// Grabs are made only while enabled (the default); draw() and resize()
     /// work either way. No GL call.
@@ -115,13 +118,18 @@ protected:
     /// Steps shared with BasicBackingStore: a new texture of the given size in
     /// place of the current one; the quad of draw() with (s, t) at its far corner.
     void createTexture(int textureWidth, int textureHeight);
+    /// The quad of draw() with the texture coordinates (s, t) at its far corner.
     void drawQuad(float s, float t);
 
+    /// The colour buffer the store saves and draws into.
     unsigned int buffer;
     unsigned int texture = 0;  ///< 0 while the store has none
+    /// The width of the saved rectangle.
     int width = 0;
+    /// The height of the saved rectangle.
     int height = 0;
     bool grabbed = false;  ///< the texture holds a full grab made since the last change of size
+    /// Whether grabs are made (see enable()).
     bool enabled = true;
 
 private:

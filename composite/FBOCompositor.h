@@ -79,11 +79,15 @@ public:
     /// deletes no layer or destination.
     ~FBOCompositor();
 
+    /// @name Destination
+    ///@{
+
     /// Composite into `target` (draw buffer cleared to GL_NONE), or into the
     /// draw buffer `drawBuffer` (GL_BACK, GL_FRONT, ...) of the frame buffer
     /// bound at the time of the pass (destination cleared). No GL call.
     void setDestination(FrameBufferObject& target);
     void setDestination(unsigned int drawBuffer);
+    ///@}
 
     /// Copies the list (bottom first), takes layer 0's texture target
     /// (GL_TEXTURE_2D for an empty list) and rebuilds the program: the

@@ -15,7 +15,9 @@ namespace qvGL {
 class QVGL_API LayerCompositionPolicy : public qv::ReferenceCount {
 public:
     LayerCompositionPolicy();
+    /// A new policy that nobody references yet (see qv::ReferenceCount).
     LayerCompositionPolicy(const LayerCompositionPolicy& other);
+    /// Leaves the reference count alone (see qv::ReferenceCount).
     LayerCompositionPolicy& operator=(const LayerCompositionPolicy& other);
 
     /// The zero-based number n of the texture unit that samples layer `layer`;

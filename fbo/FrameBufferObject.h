@@ -45,15 +45,22 @@ public:
     /// (asked only of a context with multisample frame buffers, so that no
     /// GL_INVALID_ENUM is left behind; setType alike).
     FrameBufferObject();
+    /// The default type and size, multisampled when `multisample` is set; see
+    /// FrameBufferObject().
     explicit FrameBufferObject(bool multisample);
+    /// The given type (the flags above), size and mipmapping, multisampled when
+    /// `multisample` is set; see FrameBufferObject().
     FrameBufferObject(int type, int width, int height, bool mipmap, bool multisample);
+    /// Copies every field, GL names included: the copy shares the GL objects.
     FrameBufferObject(const FrameBufferObject& other) = default;
     /// Copies every field, GL names included; this object's earlier GL objects
     /// are released when no other copy names them.
     FrameBufferObject& operator=(const FrameBufferObject& other) = default;
     ~FrameBufferObject();  ///< teardown()
 
+    /// The width last set, by a constructor or setSize().
     int getWidth();
+    /// The height last set, by a constructor or setSize().
     int getHeight();
     int getType();  ///< including the shared-depth state bits
     /// GL_TEXTURE_2D, or GL_TEXTURE_2D_MULTISAMPLE in the multisample-texture mode.
@@ -69,6 +76,7 @@ public:
     /// Take effect at the next init or resize; no GL object is made. setType
     /// recomputes the sample count (a type without sample bits keeps it).
     void setType(int type);
+    /// The size of the next init or resize; no GL object is made.
     void setSize(int width, int height);
 
     /// Makes the frame buffer and the attachments the type asks for, reports an

@@ -7,6 +7,7 @@
 
 namespace qvGL {
 
+/// The optional features that extensionExists() answers for.
 enum GLExtension {
     kMultitexture = 0,
     kTextureCubeMap = 1,

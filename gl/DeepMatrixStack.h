@@ -42,6 +42,8 @@
 #include <qvGL/base/Export.h>
 
 extern "C" {
+/// glPushMatrix that goes on past the driver's depth (see above).
 QVGL_API void qvGLPushMatrix(void);
+/// glPopMatrix that undoes qvGLPushMatrix (see above).
 QVGL_API void qvGLPopMatrix(void);
 }

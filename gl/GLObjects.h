@@ -16,6 +16,7 @@ namespace detail {
 class GLObjectGroup;
 }
 
+/// What a name adopted by GLObjects is, and so how it is deleted.
 enum class GLObjectKind : unsigned char {
     Texture,       ///< glDeleteTextures
     Renderbuffer,  ///< glDeleteRenderbuffersEXT
@@ -23,14 +24,19 @@ enum class GLObjectKind : unsigned char {
     HandleARB,     ///< glDeleteObjectARB: shader objects and programs
 };
 
+/// Shared ownership of the GL objects that one library object created.
 class QVGL_API GLObjects {
 public:
     GLObjects() noexcept = default;  ///< holds nothing
+    /// Shares the other's objects.
     GLObjects(const GLObjects& other) noexcept;
+    /// Takes over the other's share; the other holds nothing after.
     GLObjects(GLObjects&& other) noexcept;
     /// Lets go of the held objects first, as release() does, unless both
     /// already share them.
     GLObjects& operator=(const GLObjects& other) noexcept;
+    /// Lets go of the held objects, as release() does, and takes over the
+    /// other's share, unless both already share them.
     GLObjects& operator=(GLObjects&& other) noexcept;
     ~GLObjects();
 
@@ -58,6 +64,7 @@ public:
         ((names = 0), ...);
     }
 
+    /// True while no name is held.
     bool empty() const noexcept;
     /// True when GL calls made now cannot touch another context's objects:
     /// the creating context is current, or none is (also when empty; with none

@@ -17,13 +17,19 @@
 
 namespace qvGL {
 
+/// A desktop OpenGL context with no window on screen, current on the
+/// calling thread from construction (see the file's description).
 class QVGL_API HeadlessContext {
 public:
+    /// What the context is asked for.
     struct Options {
+        /// The drawable's width in pixels.
         int width = 64;
+        /// The drawable's height in pixels.
         int height = 64;
         /// At least this many bits; 0 asks for no such buffer.
         int depthBits = 0;
+        /// At least this many stencil bits; 0 asks for no stencil buffer.
         int stencilBits = 0;
         /// At least this many samples per pixel; 0 for a single-sample buffer.
         int samples = 0;
@@ -39,6 +45,7 @@ public:
         /// The driver may give a newer one of the same profile (Mesa gives its
         /// newest); one it cannot give makes the context fail.
         int majorVersion = 0;
+        /// The minor part of the version asked for, with majorVersion.
         int minorVersion = 0;
         /// The core profile instead of the compatibility profile (needs 3.2 or later).
         bool coreProfile = false;
@@ -46,15 +53,18 @@ public:
 
     /// Makes the context and makes it current; see valid().
     HeadlessContext();
+    /// Makes the context asked for and makes it current; see valid().
     explicit HeadlessContext(const Options& options);
     /// Releases the context if current, then its surface and context.
     ~HeadlessContext();
     HeadlessContext(const HeadlessContext&) = delete;
     HeadlessContext& operator=(const HeadlessContext&) = delete;
 
+    /// True when the context was made and made current.
     bool valid() const { return valid_; }
     /// Empty while valid; otherwise "<step>: <what happened> (<likely cause>)".
     const std::string& error() const { return error_; }
+    /// What the context was asked for.
     const Options& options() const { return options_; }
     /// "EGL surfaceless pbuffer 64x64", "GLX window 64x64 on :99", ...
     std::string description() const;
@@ -62,6 +72,7 @@ public:
     /// Makes this context current on the calling thread again; false (with
     /// error() set) when it cannot be, or when the context is not valid.
     bool makeCurrent();
+    /// True while this context is current on the calling thread.
     bool isCurrent() const;
     /// Leaves no GLX or EGL context current on the calling thread.
     static void releaseCurrent();

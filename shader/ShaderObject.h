@@ -45,10 +45,15 @@ public:
     /// and GetInfoLogARB; none when `handle` is 0.
     bool compile(const char* source, const char* name);
 
+    /// @name Attaching
+    ///@{
+
     /// GL: AttachObjectARB(program, handle). Nothing is recorded on either side.
     void attach(unsigned int program);
     void attach(ShaderProgram& program);
+    ///@}
 
+    /// The kind of shader, fixed at construction.
     Type type;
     unsigned int handle;  ///< 0 when none
     bool compiled;        ///< whether the latest compile succeeded

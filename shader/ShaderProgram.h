@@ -29,9 +29,13 @@ public:
     /// which is then deleted (DeleteObjectARB).
     ShaderProgram& operator=(const ShaderProgram& other) = default;
 
+    /// @name Attaching
+    ///@{
+
     /// GL: AttachObjectARB(handle, shader). `objects` is not touched.
     void attach(ShaderObject& shader);
     void attach(unsigned int shader);
+    ///@}
 
     /// Reports on qvGL::debugChannel() with `name`, or as an unnamed program
     /// when `name` is null; the log is read (whole) and printed only while the
@@ -42,6 +46,9 @@ public:
     /// Reports a failure (and the log while the channel is enabled); stores nothing.
     /// GL: ValidateProgramARB, GetObjectParameterivARB, and the log as link reads it.
     bool validate() const;
+
+    /// @name Uniforms
+    ///@{
 
     /// Each sets a uniform of the program in use (enable() first), looking the
     /// location up afresh: GetUniformLocationARB, then one Uniform*ARB call.
@@ -64,11 +71,16 @@ public:
     /// Column-major, untransposed: UniformMatrix3fvARB / UniformMatrix4fvARB.
     void setUniform(const char* name, const qvLinear::AffineMatrixFlt& matrix);
     void setUniform(const char* name, const qvLinear::ProjMatrixFlt& matrix);
+    ///@}
+
+    /// @name Use
+    ///@{
 
     /// GL: UseProgramObjectARB(handle), then UseProgramObjectARB(0). The
     /// program in use before is neither saved nor restored.
     void enable();
     void disable();
+    ///@}
 
     /// By element count, then by the element pointers in order; the GL handle
     /// takes no part.

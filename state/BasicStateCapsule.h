@@ -28,6 +28,7 @@ class QVGL_API BasicStateCapsule {
 public:
     /// Both records zero; no GL call, so no context is needed.
     BasicStateCapsule() = default;
+    /// Copies both records; no GL call.
     BasicStateCapsule& operator=(const BasicStateCapsule&) = default;
 
     /// Reads the live state into `stored` inside glPushAttrib(0xFFFFF) and

@@ -41,6 +41,7 @@ struct QVGL_API BasicStateStruct {
 
     /// Every field zero; no GL call.
     BasicStateStruct() = default;
+    /// Copies every field; no GL call.
     BasicStateStruct& operator=(const BasicStateStruct&) = default;
 
     /// @name GL state

@@ -20,9 +20,13 @@ public:
     /// Both records all zero; no GL call.
     ClipPlaneStateCapsule();
 
+    /// @name Live state
+    ///@{
+
     /// glGetClipPlane / glClipPlane(plane, equation), bracketed. Not gated.
     static void getGLDoubleClipPlaneState(unsigned int plane, double* equation);
     static void setGLDoubleClipPlaneState(unsigned int plane, double* equation);
+    ///@}
 
     /// Reads the six live equations into `stored`. GL: glFinish, glGetClipPlane.
     void captureClipPlaneState();
@@ -30,10 +34,14 @@ public:
     /// from `stored`, between a Starting and a Finished line.
     /// GL: glPushAttrib(0xFFFFF), glFinish, glGetClipPlane, glPopAttrib.
     void compareToClipPlaneState();
+    /// @name Printing
+    ///@{
+
     /// Print `stored`, or read the live equations into `current` and print
     /// them: one line per plane.
     void printCapturedClipPlaneState();
     void printCurrentClipPlaneState();
+    ///@}
     /// glClipPlane with every stored equation: GL transforms them by the
     /// inverse of the modelview matrix current now.
     void resetClipPlaneState();

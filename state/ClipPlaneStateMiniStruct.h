@@ -6,6 +6,7 @@
 
 namespace qvGL {
 
+/// Index p is plane GL_CLIP_PLANE0 + p.
 struct QVGL_API ClipPlaneStateMiniStruct {
     static constexpr int kPlanes = 6;  ///< GL_MAX_CLIP_PLANES is not consulted
 

@@ -21,9 +21,13 @@ public:
     /// without one, the capsule handles no light at all.
     LightStateCapsule();
 
+    /// @name Live state
+    ///@{
+
     /// glGetLightfv / glLightfv(light, pname, values), bracketed. Not gated.
     static void getGLFloatLightState(unsigned int light, unsigned int pname, float* values);
     static void setGLFloatLightState(unsigned int light, unsigned int pname, float* values);
+    ///@}
 
     /// Reads the live lights into `stored`. GL: glFinish, glGetLightfv.
     void captureLightState();
@@ -31,10 +35,14 @@ public:
     /// that differs from `stored`, between a Starting and a Finished line.
     /// GL: glPushAttrib(0xFFFFF), glFinish, glGetLightfv, glPopAttrib.
     void compareToLightState();
+    /// @name Printing
+    ///@{
+
     /// Print `stored`, or read the live lights into `current` and print them:
     /// ten lines per light.
     void printCapturedLightState();
     void printCurrentLightState();
+    ///@}
     /// glLightfv with every stored parameter: GL transforms the positions and
     /// spot directions by the modelview matrix current now.
     void resetLightState();

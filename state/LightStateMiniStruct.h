@@ -9,6 +9,7 @@ namespace qvGL {
 /// Index i is light GL_LIGHT0 + i. Entries of lights at or above
 /// `numberOfLights` are zero and no operation reads or writes them.
 struct QVGL_API LightStateMiniStruct {
+    /// The most lights a snapshot keeps.
     static constexpr int kMaxLights = 8;
 
     /// Needs a current context: reads GL_MAX_LIGHTS (bracketed) and keeps 0 to
@@ -17,6 +18,11 @@ struct QVGL_API LightStateMiniStruct {
     /// light 0's diffuse and specular white.
     LightStateMiniStruct();
 
+    /// @name Light parameters
+    ///@{
+
+    /// One parameter of each light, named after it (spotCutoff is
+    /// GL_SPOT_CUTOFF), as glGetLightfv gives it.
     float ambient[kMaxLights][4];
     float diffuse[kMaxLights][4];
     float specular[kMaxLights][4];
@@ -27,6 +33,8 @@ struct QVGL_API LightStateMiniStruct {
     float constantAttenuation[kMaxLights];
     float linearAttenuation[kMaxLights];
     float quadraticAttenuation[kMaxLights];
+    ///@}
+    /// How many lights the snapshot keeps: GL_MAX_LIGHTS, at most kMaxLights.
     int numberOfLights;
 };
 

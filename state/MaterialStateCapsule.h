@@ -19,9 +19,13 @@ public:
     /// Both records hold GL's default material; no GL call.
     MaterialStateCapsule();
 
+    /// @name Live state
+    ///@{
+
     /// glGetMaterialfv / glMaterialfv(face, pname, values), bracketed. Not gated.
     static void getGLFloatMaterialState(unsigned int face, unsigned int pname, float* values);
     static void setGLFloatMaterialState(unsigned int face, unsigned int pname, float* values);
+    ///@}
 
     /// Reads both live faces into `stored`. GL: glFinish, glGetMaterialfv.
     void captureMaterialState();
@@ -29,10 +33,14 @@ public:
     /// differs from `stored`; no Starting or Finished line.
     /// GL: glPushAttrib(0xFFFFF), glFinish, glGetMaterialfv, glPopAttrib.
     void compareToMaterialState();
+    /// @name Printing
+    ///@{
+
     /// Print `stored`, or read the live material into `current` and print it:
     /// six lines per face.
     void printCapturedMaterialState();
     void printCurrentMaterialState();
+    ///@}
     /// glMaterialfv with every stored parameter of both faces.
     void resetMaterialState();
 

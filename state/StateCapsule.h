@@ -29,6 +29,8 @@
 
 namespace qvGL {
 
+/// The basic, light, clip-plane, material and texture capsules as one
+/// (see the file's description).
 class QVGL_API StateCapsule {
 public:
     /// Constructs the five members; the light member reads GL_MAX_LIGHTS, so
@@ -54,6 +56,9 @@ public:
     /// without an attribute push: the live state is meant to change.
     void resetState();
 
+    /// @name Members
+    ///@{
+
     /// In the order the operations visit them. Each may also be captured,
     /// compared, printed or reset on its own; the aggregate then works with
     /// whatever each stored record holds.
@@ -62,6 +67,7 @@ public:
     ClipPlaneStateCapsule clipPlaneState;
     MaterialStateCapsule materialState;
     TextureStateCapsule textureState;
+    ///@}
 };
 
 }  // namespace qvGL

@@ -14,9 +14,15 @@
 
 namespace qvGL {
 
+/// Bracketed GL state access and matrix printers (see the file's
+/// description); every member is static.
 class QVGL_API StateUtility {
 public:
+    /// Nothing to copy: the class has no data.
     StateUtility& operator=(const StateUtility&) { return *this; }
+
+    /// @name Reading state
+    ///@{
 
     /// glGetIntegerv / glGetBooleanv / glGetFloatv / glGetDoublev of pname into
     /// values, bracketed ("glGet"). The caller passes room for as many values
@@ -28,6 +34,7 @@ public:
     static void getGLBooleanStateVariable(unsigned int pname, unsigned char* values);
     static void getGLFloatStateVariable(unsigned int pname, float* values);
     static void getGLDoubleStateVariable(unsigned int pname, double* values);
+    ///@}
 
     /// glEnable(cap) when enable is not 0, else glDisable(cap), bracketed; both
     /// error lines name glEnable and carry cap in decimal. Not gated.
@@ -39,6 +46,9 @@ public:
     /// glMultMatrixf untouched (null included). Not gated.
     static void loadMatrix(unsigned int mode, float* const matrix, int restoreMode);
 
+    /// @name Printing matrices
+    ///@{
+
     /// The three printers are gated by TOLVEN_DEBUG, and on a core profile write
     /// one line naming themselves instead of printing.
     /// Gated by TOLVEN_DEBUG: print GL_MODELVIEW_MATRIX ("ModelView Matrix") or
@@ -46,6 +56,7 @@ public:
     /// mode. GL: the bracketed glGetFloatv only.
     static void printGLModelviewMatrix();
     static void printGLProjectionMatrix();
+    ///@}
     /// Gated by TOLVEN_DEBUG: prints GL_TEXTURE_MATRIX ("Texture Matrix") of
     /// unit 1, 2 or 3 where the driver has it (GL_MAX_TEXTURE_UNITS), or of
     /// unit 0 for any other number. Without the

@@ -28,6 +28,9 @@ public:
     /// Both records all zero; no GL call.
     TextureStateCapsule();
 
+    /// @name Live state
+    ///@{
+
     /// Bracketed glGetTexEnv*, glTexEnv* (target GL_TEXTURE_ENV), glGetTexGen*,
     /// glTexGen*, glGetTexParameter* and glTexParameter*. Not gated.
     static void getGLFloatTexEnvState(unsigned int pname, float* values);
@@ -42,6 +45,7 @@ public:
     static void setGLFloatTexParameterState(unsigned int target, unsigned int pname, float* values);
     static void getGLIntTexParameterState(unsigned int target, unsigned int pname, int* values);
     static void setGLIntTexParameterState(unsigned int target, unsigned int pname, int* values);
+    ///@}
 
     /// Reads the live state into `stored`. GL: glGetTexEnv*, glActiveTexture,
     /// glGetTexGen*, glGetBooleanv(GL_TEXTURE_1D), glGetTexParameter*; with the
@@ -51,10 +55,14 @@ public:
     /// differs from `stored`, between a Starting and a Finished line. Inside
     /// glPushAttrib(0xFFFFF) / glPopAttrib, so the active unit is kept.
     void compareToTextureState();
+    /// @name Printing
+    ///@{
+
     /// Print `stored`, or read the live state into `current` (leaving unit 0
     /// active with the capability) and print it: 78 lines, all four units.
     void printCapturedTextureState();
     void printCurrentTextureState();
+    ///@}
     /// Puts `stored` back: the environment of the active unit, generation and
     /// parameters (residency excepted) of each unit. With the capability,
     /// texture unit 0 is active afterwards.
