@@ -3,8 +3,8 @@
 
 One Doxygen page lists every qv_glName, the GL function it forwards to and
 the version or extension that provides it, from gl.xml and
-gl/resolution_table.txt, so the reference documents the 1814 generated
-functions as one group rather than one entry each. Output: <out>/entry_points.md.
+gl/resolution_table.txt, so the reference documents the generated functions
+as one group rather than one entry each. Output: <out>/entry_points.md.
 """
 
 import html
@@ -15,14 +15,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import glregistry  # noqa: E402
 
 PAGE = "entry_points.md"
-# Markdown would read the '*' of pointer types and the '_' of names as
-# emphasis; as entities they stay what they are.
-ESCAPES = {"*": "&lowast;", "_": "&#95;"}
 
 
 def code(text):
-    escaped = html.escape(text, quote=False)
-    return "<code>" + "".join(ESCAPES.get(ch, ch) for ch in escaped) + "</code>"
+    return "<code>" + html.escape(text, quote=False) + "</code>"
 
 
 def prototype(command):
