@@ -15,6 +15,8 @@ if(NOT status EQUAL 0)
 endif()
 
 file(MAKE_DIRECTORY "${OUT}")
+# A fresh folder, so no page of a name since removed is left behind.
+file(REMOVE_RECURSE "${OUT}/html")
 file(REMOVE "${OUT}/warnings.log")
 set(ENV{QVGL_DOCS_OUT} "${OUT}")
 execute_process(COMMAND "${DOXYGEN}" "${DOXYFILE}" RESULT_VARIABLE status)
