@@ -1,5 +1,6 @@
 #pragma once
-// Everything an application uses of libqvGL.
+/// @file
+/// Everything an application uses of libqvGL.
 
 #include <qvGL/base/CString.h>
 #include <qvGL/base/DebugChannel.h>

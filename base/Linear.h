@@ -3,22 +3,35 @@
 
 namespace qvLinear {
 
+/// A point in space.
 struct Point {
+    /// @name Coordinates
+    ///@{
+
+    /// One coordinate.
     double x, y, z;
+    ///@}
 };
 
+/// A surface normal (not necessarily of unit length).
 struct Normal {
+    /// @name Components
+    ///@{
+
+    /// One component.
     double x, y, z;
+    ///@}
 };
 
-// Matrices are column-major, the order GL reads with transpose GL_FALSE:
-// element (row r, column c) of an N by N matrix is m[c * N + r].
+/// Matrices are column-major, the order GL reads with transpose GL_FALSE:
+/// element (row r, column c) of an N by N matrix is m[c * N + r].
 struct AffineMatrixFlt {
-    float m[9];
+    float m[9]; ///< 3 by 3 elements, column-major
 };
 
+/// A 4 by 4 projection matrix, column-major like AffineMatrixFlt.
 struct ProjMatrixFlt {
-    float m[16];
+    float m[16]; ///< 4 by 4 elements, column-major
 };
 
 // Their addresses are passed to GL as float arrays, so no padding may creep in.

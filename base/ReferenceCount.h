@@ -7,20 +7,23 @@
 
 namespace qv {
 
-// Intrusive count for heap objects shared through qv::Reference. The count is
-// a plain integer: counted objects stay on the thread that owns the GL context.
+/// Intrusive count for heap objects shared through qv::Reference. The count is
+/// a plain integer: counted objects stay on the thread that owns the GL context.
 class QVGL_API ReferenceCount {
 public:
     ReferenceCount();
-    // The count belongs to the object, not its value: a copy is a new object
-    // that nobody references yet, and assignment leaves the count alone.
+    /// The count belongs to the object, not its value: a copy is a new object
+    /// that nobody references yet, and assignment leaves the count alone.
     ReferenceCount(const ReferenceCount& other);
+    /// Leaves both counts as they are.
     ReferenceCount& operator=(const ReferenceCount& other);
     virtual ~ReferenceCount();
 
+    /// Takes one more reference.
     void ref() const;
-    // Destroys the object through its virtual destructor when the count reaches 0.
+    /// Destroys the object through its virtual destructor when the count reaches 0.
     void unref() const;
+    /// The number of references held now.
     std::int32_t refCount() const;
 
 private:

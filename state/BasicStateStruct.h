@@ -1,22 +1,28 @@
 #pragma once
-// The record of a basic state snapshot: about two hundred pieces of OpenGL 1.1
-// state that glGet reads, one field per GL state, in the order in which
-// they are printed and compared.
+/// @file
+/// The record of a basic state snapshot: about two hundred pieces of OpenGL 1.1
+/// state that glGet reads, one field per GL state, in the order in which
+/// they are printed and compared.
 
 #include <qvGL/base/Export.h>
 
 namespace qvGL {
 
-// A plain record. Each member is named after its GL state (accumAlphaBits is
-// GL_ACCUM_ALPHA_BITS); bool fields hold the GLboolean glGetBooleanv gives (0
-// or 1), int fields the GLint of glGetIntegerv, float fields the GLfloat of
-// glGetFloatv. Arrays keep GL's element order (colours r, g, b, a; matrices
-// column-major; GL_POLYGON_MODE front then back; boxes x, y, width, height).
-// clipPlane and light hold the enables of GL_CLIP_PLANE0..5 and GL_LIGHT0..7.
-// 404 values in all, 112 of them in the four texture unit blocks.
+/// A plain record. Each member is named after its GL state (accumAlphaBits is
+/// GL_ACCUM_ALPHA_BITS); bool fields hold the GLboolean glGetBooleanv gives (0
+/// or 1), int fields the GLint of glGetIntegerv, float fields the GLfloat of
+/// glGetFloatv. Arrays keep GL's element order (colours r, g, b, a; matrices
+/// column-major; GL_POLYGON_MODE front then back; boxes x, y, width, height).
+/// clipPlane and light hold the enables of GL_CLIP_PLANE0..5 and GL_LIGHT0..7.
+/// 404 values in all, 112 of them in the four texture unit blocks.
 struct QVGL_API BasicStateStruct {
-    // The state of one texture unit (unit n for textureUnit[n]).
+    /// The state of one texture unit (unit n for textureUnit[n]).
     struct TextureUnit {
+        /// @name GL state of the unit
+        ///@{
+
+        /// One GL state of the unit, named after it (textureBinding2D is
+        /// GL_TEXTURE_BINDING_2D).
         unsigned char texture1D{};
         int textureBinding1D{};
         unsigned char texture2D{};
@@ -30,12 +36,19 @@ struct QVGL_API BasicStateStruct {
         unsigned char textureGenS{};
         unsigned char textureGenT{};
         float textureMatrix[16]{};
+        ///@}
     };
 
-    // Every field zero; no GL call.
+    /// Every field zero; no GL call.
     BasicStateStruct() = default;
+    /// Copies every field; no GL call.
     BasicStateStruct& operator=(const BasicStateStruct&) = default;
 
+    /// @name GL state
+    ///@{
+
+    /// One GL state, named after it (accumAlphaBits is GL_ACCUM_ALPHA_BITS;
+    /// textureUnit[n] is texture unit n).
     int accumAlphaBits{};
     int accumBlueBits{};
     float accumClearValue[4]{};
@@ -245,6 +258,7 @@ struct QVGL_API BasicStateStruct {
     int viewport[4]{};
     float zoomX{};
     float zoomY{};
+    ///@}
 };
 
 }  // namespace qvGL
