@@ -151,8 +151,8 @@ protected:
     void createTexture(int textureWidth, int textureHeight);
     /// The quad of draw() with the texture coordinates (s, t) at its far corner.
     void drawQuad(float s, float t);
-    // Whether a resize to newWidth x newHeight with a texture of the given
-    // size may go ahead; says why not on the debug channel, naming operation.
+    /// Whether a resize to newWidth x newHeight with a texture of the given
+    /// size may go ahead; says why not on the debug channel, naming operation.
     bool acceptSize(const char* operation, int newWidth, int newHeight, int textureWidth, int textureHeight);
 
     /// The colour buffer the store saves and draws into.

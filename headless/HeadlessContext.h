@@ -61,9 +61,11 @@ public:
     HeadlessContext(const HeadlessContext&) = delete;
     HeadlessContext& operator=(const HeadlessContext&) = delete;
 
+    /// True when the context was made and made current.
     bool valid() const;
     /// Empty while valid; otherwise "<step>: <what happened> (<likely cause>)".
     const std::string& error() const;
+    /// What the context was asked for.
     const Options& options() const;
     /// "EGL surfaceless pbuffer 64x64", "GLX window 64x64 on :99", ...
     std::string description() const;
