@@ -18,13 +18,17 @@ out="$scratch/out"
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 [ "$version" = "$project_version" ] ||
   fail "debian/changelog is at $version, the CMake project at $project_version: add a changelog entry"
-for package in libqvgl1 libqvgl-dev qvgl-tools libqvgl1-dbgsym qvgl-tools-dbgsym; do
+for package in libqvgl1 libqvgl-dev qvgl-tools libqvgl-doc libqvgl1-dbgsym qvgl-tools-dbgsym; do
   debs=("$out"/${package}_*.deb)
   [ -f "${debs[0]}" ] || fail "no $package package"
   [ "$(dpkg-deb -f "${debs[0]}" Version)" = "$version" ] || fail "$package is not version $version"
 done
 deb() { echo "$out"/$1_*.deb; }
 field() { dpkg-deb -f "$(deb "$1")" "$2"; }
+# The API reference, with its page of the entry points.
+for page in index.html md_entry_points.html; do
+  dpkg-deb -c "$(deb libqvgl-doc)" | grep -q "/usr/share/doc/libqvgl-doc/html/$page\$" || fail "libqvgl-doc lacks html/$page"
+done
 
 # Debian's own checker (the release's lintian, its Debian profile): no error,
 # no warning.
