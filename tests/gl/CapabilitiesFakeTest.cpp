@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,11 +32,7 @@ std::vector<bool> askAll() {
     return answers;
 }
 
-std::string hexCall(const char* name, std::uint64_t first) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s(0x%llx)", name, static_cast<unsigned long long>(first));
-    return text;
-}
+std::string hexCall(const char* name, std::uint64_t first) { return describe(name, {first}); }
 
 // Each call since the last clearRecords(): its name and first argument.
 std::vector<std::string> summary() {
