@@ -18,6 +18,8 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/BasicStateCapsule.h>
 
+#include "../tools/StandardError.h"
+
 #ifdef QVGL_BENCH_FAKE_DRIVER
 #include "FakeGL.h"
 #else
@@ -29,7 +31,7 @@ namespace {
 using qvGL::BasicStateCapsule;
 
 bool ready(benchmark::State& state) {
-    setenv("TOLVEN_DEBUG", "", 1);
+    static qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "");
 #ifdef QVGL_BENCH_FAKE_DRIVER
     static const bool initialised = [] {
         fakegl::reset();

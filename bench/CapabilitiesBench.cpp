@@ -9,6 +9,7 @@
 
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/detail/ContextPromises.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/entry_points.h>
@@ -16,6 +17,8 @@
 #include <qvGL/headless/HeadlessContext.h>
 
 namespace {
+
+using qvGL::detail::glString;
 
 qvGL::HeadlessContext& context() {
     static auto* made = new qvGL::HeadlessContext();
@@ -27,8 +30,6 @@ bool ready(benchmark::State& state) {
     state.SkipWithError(context().valid() ? "cannot make the context current" : context().error().c_str());
     return false;
 }
-
-const char* glString(GLenum name) { return reinterpret_cast<const char*>(qv_glGetString(name)); }
 
 void BM_ExtensionExists_Answered(benchmark::State& state) {
     if (!ready(state)) return;

@@ -32,34 +32,23 @@
 
 #include <qvGL/headless/HeadlessContext.h>
 #include "RatioReporter.h"
+#include "TexturedQuad.h"
 
 namespace {
 
 using qvGL::FBOCompositor;
 using qvGL::FrameBufferObject;
+using qvGL::test::drawTexturedQuad;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kLayers = 3;
 
-void drawQuad(GLenum unit) {
-    qv_glBegin(GL_QUADS);
-    qv_glMultiTexCoord2f(unit, 0, 0);
-    qv_glVertex2f(-1, -1);
-    qv_glMultiTexCoord2f(unit, 1, 0);
-    qv_glVertex2f(1, -1);
-    qv_glMultiTexCoord2f(unit, 1, 1);
-    qv_glVertex2f(1, 1);
-    qv_glMultiTexCoord2f(unit, 0, 1);
-    qv_glVertex2f(-1, 1);
-    qv_glEnd();
-}
-
 class FullScreenPolicy : public qvGL::LayerCompositionPolicy {
 public:
     int getTextureUnitIndex(int layer) override { return layer; }
     unsigned int getTextureUnit(int layer) override { return GL_TEXTURE0 + static_cast<unsigned int>(layer); }
-    void drawComposite() override { drawQuad(GL_TEXTURE0); }
+    void drawComposite() override { drawTexturedQuad(GL_TEXTURE0); }
 };
 
 // Opaque at the bottom, then alphas that run across and down the picture.
@@ -256,7 +245,7 @@ struct Scene {
             } else {
                 qv_glEnable(GL_BLEND);
             }
-            drawQuad(GL_TEXTURE0);
+            drawTexturedQuad(GL_TEXTURE0);
         }
         qv_glDisable(GL_BLEND);
         qv_glDisable(GL_TEXTURE_2D);

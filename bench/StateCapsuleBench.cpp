@@ -27,6 +27,8 @@
 
 #include <qvGL/headless/HeadlessContext.h>
 
+#include "../tools/StandardError.h"
+
 namespace {
 long gCalls = 0;
 }  // namespace
@@ -90,7 +92,7 @@ bool haveContext() {
         gActiveTexture = wrapSlot("glActiveTexture", countedActiveTexture);
         gClientActiveTexture = wrapSlot("glClientActiveTexture", countedClientActiveTexture);
         qvGL::extensionExists(qvGL::kMultitexture);  // fixes the answers before anything is counted
-        setenv("TOLVEN_DEBUG", "", 1);
+        static qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "");
         return true;
     }();
     return ready;

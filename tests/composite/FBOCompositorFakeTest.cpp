@@ -27,6 +27,7 @@ namespace qvGL::test {
 namespace {
 
 using fakegl::callNames;
+using fakegl::float32;
 using fakegl::int32;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -88,12 +89,6 @@ void recordUniformNames(std::vector<std::string>& names) {
     fakegl::onCall("glGetUniformLocationARB", [&names] {
         names.emplace_back(reinterpret_cast<const char*>(fakegl::calls().back().args[1].bits));
     });
-}
-
-fakegl::Argument float32(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {bits, 4};
 }
 
 TEST_F(FBOCompositorFakeTest, PassesWithoutLayersMakeNoGLCall) {

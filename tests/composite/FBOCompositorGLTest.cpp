@@ -29,6 +29,7 @@
 #include "ChannelCapture.h"
 #include "CompositingProgramTexts.h"
 #include "GLTest.h"
+#include "TexturedQuad.h"
 
 namespace qvGL::test {
 namespace {
@@ -186,17 +187,7 @@ public:
     unsigned int getTextureUnit(int layer) override { return GL_TEXTURE0 + getTextureUnitIndex(layer); }
     void drawComposite() override {
         if (seen_) record(*seen_);
-        const GLenum unit = getTextureUnit(0);
-        qv_glBegin(GL_QUADS);
-        qv_glMultiTexCoord2f(unit, 0, 0);
-        qv_glVertex2f(-1, -1);
-        qv_glMultiTexCoord2f(unit, 1, 0);
-        qv_glVertex2f(1, -1);
-        qv_glMultiTexCoord2f(unit, 1, 1);
-        qv_glVertex2f(1, 1);
-        qv_glMultiTexCoord2f(unit, 0, 1);
-        qv_glVertex2f(-1, 1);
-        qv_glEnd();
+        drawTexturedQuad(getTextureUnit(0));
     }
 
 private:

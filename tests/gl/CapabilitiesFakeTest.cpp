@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
 
+#include "../../tools/StandardError.h"
 #include "FakeDriverTest.h"
 
 namespace fakegl {
@@ -22,6 +22,7 @@ namespace {
 
 using qvGL::GLExtension;
 using qvGL::detail::kCapabilityCount;
+using qvGL::tools::ScopedEnvironment;
 
 std::vector<bool> askAll() {
     std::vector<bool> answers;
@@ -31,11 +32,7 @@ std::vector<bool> askAll() {
     return answers;
 }
 
-std::string hexCall(const char* name, std::uint64_t first) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s(0x%llx)", name, static_cast<unsigned long long>(first));
-    return text;
-}
+std::string hexCall(const char* name, std::uint64_t first) { return describe(name, {first}); }
 
 // Each call since the last clearRecords(): its name and first argument.
 std::vector<std::string> summary() {
@@ -50,7 +47,7 @@ using CapabilitiesFakeTest = FakeDriverTest;
 
 // One story, since the first call happens once per process.
 TEST_F(CapabilitiesFakeTest, FirstCallAsksItsQueriesInOrderAndNothingAfter) {
-    unsetenv("TOLVEN_ENABLE_CONDUIT");
+    ScopedEnvironment conduit("TOLVEN_ENABLE_CONDUIT", nullptr);
     setCurrent(Binding::EGL, 1);
     setString(GL_EXTENSIONS, nullptr);
     setString(GL_VERSION, "3.0.0 FakeGL");
@@ -80,14 +77,13 @@ TEST_F(CapabilitiesFakeTest, FirstCallAsksItsQueriesInOrderAndNothingAfter) {
                              "GL_ARB_imaging GL_FS_conduit");
     setString(GL_VERSION, "4.6.0 FakeGL");
     setString(GL_VENDOR, "VMware");
-    setenv("TOLVEN_ENABLE_CONDUIT", "1", 1);
+    conduit.set("1");
 
     EXPECT_EQ(askAll(), first);
     EXPECT_EQ(qvGL::detail::getGLVersionCode(), 9);
     EXPECT_FALSE(qvGL::detail::isVMwareRenderer());
     EXPECT_EQ(callCount("glGetString"), 0);
     EXPECT_TRUE(calls().empty()) << "the answers are read, never queried again";
-    unsetenv("TOLVEN_ENABLE_CONDUIT");
 }
 
 #else
@@ -95,7 +91,6 @@ TEST_F(CapabilitiesFakeTest, FirstCallAsksItsQueriesInOrderAndNothingAfter) {
 class CapabilitiesFakeTest : public ResolvedDriverTest {
 protected:
     void scriptDriver() override {
-        unsetenv("TOLVEN_ENABLE_CONDUIT");
         setString(GL_EXTENSIONS, "GL_ARB_imaging");  // what a forbidden query would find
         setString(GL_VERSION, "4.6.0 FakeGL");
         setString(GL_VENDOR, "FakeGL");
@@ -104,6 +99,9 @@ protected:
         static const char kName[] = "GL_EXT_framebuffer_object";
         ASSERT_TRUE(setResult("glGetStringi", reinterpret_cast<std::uintptr_t>(kName)));
     }
+
+private:
+    ScopedEnvironment noConduit_{"TOLVEN_ENABLE_CONDUIT", nullptr};
 };
 
 TEST_F(CapabilitiesFakeTest, CoreProfileNamesComeFromTheListNeverTheString) {

@@ -23,6 +23,7 @@
 
 #include <qvGL/gl/detail/CapabilityCache.h>
 #include <qvGL/gl/detail/CapabilityRules.h>
+#include <qvGL/gl/detail/ContextExtensions.h>
 #include "GLTest.h"
 
 namespace qvGL::test {
@@ -140,11 +141,6 @@ const MesaCase* selectedCase() {
     return nullptr;
 }
 
-std::string glString(GLenum name) {
-    const GLubyte* text = qv_glGetString(name);
-    return text ? reinterpret_cast<const char*>(text) : "";
-}
-
 // The names a core context lists one by one, joined; empty before initialisation.
 std::string listedExtensions() {
     std::string joined;
@@ -249,8 +245,9 @@ private:
         EXPECT_NE(es, EGL_NO_CONTEXT);
         EXPECT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, es));
 
-        const std::string version = glString(GL_VERSION);
-        EXPECT_EQ(version.rfind("OpenGL ES 3.2", 0), 0u) << "GL_VERSION \"" << version << '"';
+        const char* version = detail::glString(GL_VERSION);
+        EXPECT_TRUE(version && std::strncmp(version, "OpenGL ES 3.2", 13) == 0)
+            << "GL_VERSION \"" << (version ? version : "(null)") << '"';
         Answers answers = askAll();
         EXPECT_EQ(qv_glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the first question left an error";
 
@@ -273,18 +270,20 @@ private:
     }
 
     void checkPreconditions() {
-        std::string version = glString(GL_VERSION);
-        std::string vendor = glString(GL_VENDOR);
-        std::string extensions = case_->coreProfile ? listedExtensions() : glString(GL_EXTENSIONS);
+        const char* version = detail::glString(GL_VERSION);
+        const char* vendor = detail::glString(GL_VENDOR);
+        const char* extensionString = case_->coreProfile ? "" : detail::glString(GL_EXTENSIONS);
+        ASSERT_TRUE(version && vendor && extensionString) << "the context answers no strings";
+        const std::string extensions = case_->coreProfile ? listedExtensions() : extensionString;
         if (case_->coreProfile) {
             ASSERT_EQ(integer(GL_CONTEXT_PROFILE_MASK), GL_CONTEXT_CORE_PROFILE_BIT) << "not a core context";
         }
         if (case_->versionPrefix) {
-            ASSERT_EQ(version.compare(0, std::strlen(case_->versionPrefix), case_->versionPrefix), 0)
+            ASSERT_EQ(std::strncmp(version, case_->versionPrefix, std::strlen(case_->versionPrefix)), 0)
                 << "Mesa reports GL_VERSION \"" << version << "\"; check the case's environment";
         }
         if (case_->vendor) {
-            ASSERT_EQ(vendor, case_->vendor) << "check the case's force_gl_vendor";
+            ASSERT_STREQ(vendor, case_->vendor) << "check the case's force_gl_vendor";
         }
         for (const char* name : case_->present) {
             ASSERT_NE(extensions.find(name), std::string::npos) << "Mesa no longer reports " << name;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -19,18 +18,8 @@ namespace qvGL::test {
 namespace {
 
 using fakegl::Argument;
-
-GLfloat floatBits(std::uint32_t bits) {
-    GLfloat value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-GLdouble doubleBits(std::uint64_t bits) {
-    GLdouble value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using fakegl::doubleFromBits;
+using fakegl::floatFromBits;
 
 template <class T = void>
 T* pointerBits(std::uintptr_t bits) {
@@ -63,9 +52,10 @@ const ForwardingCase kForwardingCases[] = {
      [] {
          const auto* p = kFloatPatterns;
          qv_glTexCoord4fColor4fNormal3fVertex4fSUN(
-             floatBits(p[0]), floatBits(p[1]), floatBits(p[2]), floatBits(p[3]), floatBits(p[4]),
-             floatBits(p[5]), floatBits(p[6]), floatBits(p[7]), floatBits(p[8]), floatBits(p[9]),
-             floatBits(p[10]), floatBits(p[11]), floatBits(p[12]), floatBits(p[13]), floatBits(p[14]));
+             floatFromBits(p[0]), floatFromBits(p[1]), floatFromBits(p[2]), floatFromBits(p[3]),
+             floatFromBits(p[4]), floatFromBits(p[5]), floatFromBits(p[6]), floatFromBits(p[7]),
+             floatFromBits(p[8]), floatFromBits(p[9]), floatFromBits(p[10]), floatFromBits(p[11]),
+             floatFromBits(p[12]), floatFromBits(p[13]), floatFromBits(p[14]));
      },
      "glTexCoord4fColor4fNormal3fVertex4fSUN", floatArguments()},
     {"negative GLshort fifth",
@@ -86,15 +76,15 @@ const ForwardingCase kForwardingCases[] = {
      {{0x3C00, 2}, {0x8001, 2}, {0xFFFF, 2}}},
     {"floats after integers, direct",
      [] {
-         qv_glBitmap(3, 5, floatBits(0x3FC00000), floatBits(0xC0100000), floatBits(0x80000000),
-                     floatBits(0x7FC00123), pointerBits<const GLubyte>(0x1234));
+         qv_glBitmap(3, 5, floatFromBits(0x3FC00000), floatFromBits(0xC0100000), floatFromBits(0x80000000),
+                     floatFromBits(0x7FC00123), pointerBits<const GLubyte>(0x1234));
      },
      "glBitmap",
      {{3, 4}, {5, 4}, {0x3FC00000, 4}, {0xC0100000, 4}, {0x80000000, 4}, {0x7FC00123, 4}, {0x1234, 8}}},
     {"doubles",
      [] {
-         qv_glMultiTexCoord4d(GL_TEXTURE1, doubleBits(0x8000000000000000), doubleBits(0x0000000000000001),
-                              doubleBits(0x7FF4000000000123), doubleBits(0x3FD5555555555555));
+         qv_glMultiTexCoord4d(GL_TEXTURE1, doubleFromBits(0x8000000000000000), doubleFromBits(0x0000000000000001),
+                              doubleFromBits(0x7FF4000000000123), doubleFromBits(0x3FD5555555555555));
      },
      "glMultiTexCoord4d",
      {{GL_TEXTURE1, 4},

@@ -25,6 +25,7 @@ namespace {
 
 using fakegl::Argument;
 using fakegl::callNames;
+using fakegl::float32;
 using fakegl::int32;
 using fakegl::pointer;
 using ::testing::ElementsAre;
@@ -35,12 +36,6 @@ using Shader = qv::Reference<ShaderObject>;
 constexpr unsigned int kProgram = 0x70;
 constexpr GLint kLocation = 0x2A;
 constexpr const char* kName = "u";
-
-Argument float32(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {bits, 4};
-}
 
 int intValues[8] = {1, -2, 3, -4, 5, -6, 7, -8};
 float floatValues[8] = {0.5f, -1.5f, 2.5f, -3.5f, 4.5f, -5.5f, 6.5f, -7.5f};

@@ -79,17 +79,9 @@ const Call& callAt(const char* name, std::uint64_t first) {
     return none;
 }
 
-Argument f32(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {bits, 4};
-}
-
-Argument f64(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {bits, 8};
-}
+// Short forms: the assertions below write many of them in a line.
+Argument f32(float value) { return float32(value); }
+Argument f64(double value) { return float64(value); }
 
 int queryCount() {
     int unitCounts = int(calls().size() - capsuleCalls().size());
@@ -388,16 +380,10 @@ TEST_F(BasicStateCapsuleFakeTest, ReadingAndResettingWithoutMultitextureSelectNo
     std::vector<Step> work = stepsWithoutProbes();
     int raster = indexOf(work, {"glRasterPos4f", f32(-0.9f).bits});
     ASSERT_GT(raster, 0);
-    auto floatOf = [](const Argument& arg) {
-        float value;
-        std::uint32_t bits = std::uint32_t(arg.bits);
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    };
     const std::vector<Argument>& position = callAt("glRasterPos4f", f32(-0.9f).bits).args;
     ASSERT_EQ(position.size(), 4u);
     const float expected[4] = {2 * (10.0f - 5) / 100 - 1, 2 * (20.0f - 10) / 50 - 1, 0, 1};
-    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(floatOf(position[k]), expected[k]) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(floatFromBits(std::uint32_t(position[k].bits)), expected[k]) << k;
     EXPECT_LT(indexOf(work, {"glDepthRange", f64(0.25).bits}), raster);
     EXPECT_EQ(work[raster - 1], (Step{"glViewport", 5}));
     EXPECT_EQ(work[raster + 1].name, "glLoadMatrixf");
