@@ -9,6 +9,7 @@
 #include <qvGL/state/detail/BasicStateRestore.h>
 #include <qvGL/state/detail/BasicStateTable.h>
 #include <qvGL/state/detail/CapsuleGate.h>
+#include <qvGL/state/detail/CapsuleReading.h>
 
 namespace qvGL {
 namespace {
@@ -139,15 +140,19 @@ void compareValue(const FieldRow& row, int unit, int element, const unsigned cha
 
 }  // namespace
 
-void BasicStateCapsule::copyBasicStateToStruct(BasicStateStruct* record) {
-    qv_glFinish();
+void detail::readBasicState(BasicStateStruct& record) {
     for (const FieldRow& row : kBasicRows) {
         if (row.rule != Rule::kUnitBlock) {
-            readRow(row, fieldOf(record, row));
+            readRow(row, fieldOf(&record, row));
         } else if (row.state == GL_TEXTURE0) {
-            readUnits(*record);  // all four blocks at the place of the first
+            readUnits(record);  // all four blocks at the place of the first
         }
     }
+}
+
+void BasicStateCapsule::copyBasicStateToStruct(BasicStateStruct* record) {
+    qv_glFinish();
+    detail::readBasicState(*record);
     qv_glFlush();
     qv_glFinish();
 }
