@@ -1,46 +1,10 @@
 #pragma once
-// Writes one JSON document as it goes, two-space indented: objects, arrays,
-// strings, integers, booleans and null. The caller nests correctly; a key
-// comes before each value inside an object.
+// The tools write JSON with the library's writer.
 
-#include <string>
-#include <vector>
+#include <qvGL/base/detail/JsonWriter.h>
 
 namespace qvGL::tools {
 
-class JsonWriter {
-public:
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
-    void key(const std::string& name);
-    void value(const std::string& text);
-    void value(const char* text);  // null gives JSON null
-    void value(long long number);
-    void value(int number) { value(static_cast<long long>(number)); }
-    void value(bool flag);
-    void null();
-
-    // The document so far; whole once every object and array is closed.
-    const std::string& text() const { return out_; }
-
-    // "text" with quotes, backslashes and control characters escaped;
-    // other bytes (UTF-8 included) pass as they are.
-    static std::string quoted(const std::string& text);
-
-private:
-    void beforeValue();
-    void open(char bracket);
-    void close(char bracket);
-    void newline();
-
-    struct Level {
-        bool empty = true;
-    };
-    std::string out_;
-    std::vector<Level> levels_;
-    bool afterKey_ = false;
-};
+using JsonWriter = qvGL::detail::JsonWriter;
 
 }  // namespace qvGL::tools
