@@ -159,13 +159,7 @@ TEST_F(StateCapsuleGLTest, WithoutTheSwitchNothingIsCaptured) {
 // leaves no GL error and no changed state.
 class StateCapsuleCoreProfileGLTest : public StateCapsuleGLTest {
 protected:
-    ContextOptions contextOptions() const override {
-        ContextOptions options = defaultContextOptions();
-        options.majorVersion = 3;
-        options.minorVersion = 2;
-        options.coreProfile = true;
-        return options;
-    }
+    ContextOptions contextOptions() const override { return coreProfileContextOptions(); }
 };
 
 TEST_F(StateCapsuleCoreProfileGLTest, EveryOperationRefusesWithOneLine) {

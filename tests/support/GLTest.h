@@ -16,6 +16,8 @@
 namespace qvGL::test {
 
 ContextOptions defaultContextOptions();
+// The default options for a 3.2 core profile, which has no fixed-function state.
+ContextOptions coreProfileContextOptions();
 
 class GLTest : public ::testing::Test {
 protected:
