@@ -206,14 +206,14 @@ StateSnapshot StateSnapshot::read(bool finishFirst, const char* operation) {
         return {};
     }
     if (!detail::fixedFunctionContext(operation)) return {};
-    std::shared_ptr<SnapshotRecords> records;
+    if (finishFirst) qv_glFinish();
+    std::shared_ptr<SnapshotRecords> records;  // the light record asks the number of lights
     try {
         records = std::make_shared<SnapshotRecords>();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "%s: out of memory; nothing is read\n", operation);
         return {};
     }
-    if (finishFirst) qv_glFinish();
     SnapshotRecords& r = *records;
     r.multitexture = extensionExists(kMultitexture);
     if (r.multitexture) {
