@@ -59,10 +59,15 @@ Numbers numbersAt(const SnapshotRecords& records, const ValueSite& site) {
     return n;
 }
 
-// Exactly as the capsules compare: a NaN differs from everything.
-bool differ(const Numbers& a, const Numbers& b) {
-    for (int k = 0; k < a.count; ++k) {
-        if (a.isInt ? a.ints[k] != b.ints[k] : a.reals[k] != b.reals[k]) return true;
+// Compared in place, as the capsules compare: the bytes of flags and
+// integers, floats and doubles by inequality (a NaN differs from everything).
+template <class T>
+bool differAt(const unsigned char* x, const unsigned char* y, int count) {
+    for (int k = 0; k < count; ++k) {
+        T u, v;
+        std::memcpy(&u, x + k * sizeof(T), sizeof(T));
+        std::memcpy(&v, y + k * sizeof(T), sizeof(T));
+        if (u != v) return true;
     }
     return false;
 }
@@ -71,12 +76,12 @@ bool differ(const SnapshotRecords& a, const SnapshotRecords& b, const ValueSite&
     const auto* x = reinterpret_cast<const unsigned char*>(&a) + site.offset;
     const auto* y = reinterpret_cast<const unsigned char*>(&b) + site.offset;
     switch (site.kind) {
-    case ValueKind::kBool: return std::memcmp(x, y, site.count) != 0;
-    case ValueKind::kInt: return std::memcmp(x, y, site.count * sizeof(int)) != 0;
-    case ValueKind::kFloat:
+    case ValueKind::kBool: return differAt<unsigned char>(x, y, site.count);
+    case ValueKind::kInt: return differAt<int>(x, y, site.count);
+    case ValueKind::kFloat: return differAt<float>(x, y, site.count);
     case ValueKind::kDouble: break;
     }
-    return differ(numbersAt(a, site), numbersAt(b, site));
+    return differAt<double>(x, y, site.count);
 }
 
 #pragma GCC diagnostic push
