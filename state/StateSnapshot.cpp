@@ -14,6 +14,7 @@
 #include <qvGL/state/detail/CapsuleGate.h>
 #include <qvGL/state/detail/CapsuleLines.h>
 #include <qvGL/state/detail/CapsuleReading.h>
+#include <qvGL/state/detail/SnapshotJson.h>
 #include <qvGL/state/detail/SnapshotRecords.h>
 #include <qvGL/state/detail/TextureUnits.h>
 
@@ -276,22 +277,26 @@ std::vector<StateDifference> differences(const StateSnapshot& before, const Stat
     });
 }
 
+void detail::writeSnapshotJson(JsonWriter& json, const StateSnapshot& snapshot) {
+    json.beginObject();
+    json.key("captured");
+    json.value(snapshot.captured());
+    json.key("values");
+    json.beginArray();
+    for (const StateValue& value : snapshot.values()) {
+        json.beginObject();
+        writeCommon(json, value.label, value.group, value.qualifier, value.enumerant);
+        writeValue(json, value.numbers, value.text);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
 std::string StateSnapshot::toJson() const {
     try {
         detail::JsonWriter json;
-        json.beginObject();
-        json.key("captured");
-        json.value(captured());
-        json.key("values");
-        json.beginArray();
-        for (const StateValue& value : values()) {
-            json.beginObject();
-            writeCommon(json, value.label, value.group, value.qualifier, value.enumerant);
-            writeValue(json, value.numbers, value.text);
-            json.endObject();
-        }
-        json.endArray();
-        json.endObject();
+        detail::writeSnapshotJson(json, *this);
         return json.text();
     } catch (const std::bad_alloc&) {
         return {};
