@@ -20,14 +20,6 @@ ContextOptions defaultContextOptions() {
     return options;
 }
 
-ContextOptions coreProfileContextOptions() {
-    ContextOptions options = defaultContextOptions();
-    options.majorVersion = 3;
-    options.minorVersion = 2;
-    options.coreProfile = true;
-    return options;
-}
-
 void GLTest::SetUp() {
     context_ = std::make_unique<HeadlessContext>(contextOptions());
     if (!context_->valid()) GTEST_SKIP() << "no headless GL context: " << context_->error();

@@ -17,7 +17,13 @@ namespace qvGL::test {
 
 ContextOptions defaultContextOptions();
 // The default options for a 3.2 core profile, which has no fixed-function state.
-ContextOptions coreProfileContextOptions();
+inline ContextOptions coreProfileContextOptions() {
+    ContextOptions options = defaultContextOptions();
+    options.majorVersion = 3;
+    options.minorVersion = 2;
+    options.coreProfile = true;
+    return options;
+}
 
 class GLTest : public ::testing::Test {
 protected:
