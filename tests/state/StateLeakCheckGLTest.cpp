@@ -165,6 +165,20 @@ TEST_F(StateLeakCheckGLTest, IgnoredLabelsAndGroupsAreLeftOut) {
     qv_glDeleteTextures(1, &texture);
 }
 
+// Each thread's check reads its own context: a line width one thread leaves
+// is not seen by the other's.
+TEST_F(StateLeakCheckGLTest, ThreadsWithTheirOwnContextsCheckTheirOwnState) {
+    std::vector<std::string> lines(2);
+    onThreadsWithOwnContexts(2, defaultContextOptions(), [&](int index) {
+        StateLeakCheck check;
+        qv_glLineWidth(2.0f + index);
+        lines[index] = check.report();
+    });
+    EXPECT_EQ(lines[0], "GL_LINE_WIDTH Differs: Stored: 1.000000 vs Current State 2.000000\n");
+    EXPECT_EQ(lines[1], "GL_LINE_WIDTH Differs: Stored: 1.000000 vs Current State 3.000000\n");
+    ASSERT_TRUE(context().makeCurrent());
+}
+
 TEST_F(StateLeakCheckGLTest, WithoutACurrentContextTheCheckIsRefused) {
     HeadlessContext::releaseCurrent();
     StateLeakCheck check;
