@@ -31,6 +31,8 @@
 #include <qvGL/state/TextureStateMiniStruct.h>
 #include <qvGL/state/TextureStateCapsule.h>
 #include <qvGL/state/StateCapsule.h>
+#include <qvGL/state/StateLeakCheck.h>
+#include <qvGL/state/StateSnapshot.h>
 #include <qvGL/backing/DrawBackingStore.h>
 #include <qvGL/backing/BasicBackingStore.h>
 #include <qvGL/composite/LayerCompositionPolicy.h>

@@ -3,6 +3,9 @@
 // TOLVEN_DEBUG set and nothing changed between them (the comparison writes
 // only its frame lines, sent to /dev/null here). Tells an application what
 // bracketing a piece of drawing with the capsule adds to a debugging frame.
+// Beside them the same question as data: StateSnapshot::capture and
+// differences (no glFinish, no output), alone and together, with nothing
+// changed and with one value changed, and a whole StateLeakCheck.
 //
 // The GL calls are counted on the way to the driver: the program defines
 // the OpenGL 1.1 functions the readings and comparisons call, counts each
@@ -22,8 +25,11 @@
 
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/InitializeExtensions.h>
+#include <qvGL/gl/entry_points.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/state/StateCapsule.h>
+#include <qvGL/state/StateLeakCheck.h>
+#include <qvGL/state/StateSnapshot.h>
 
 #include <qvGL/headless/HeadlessContext.h>
 
@@ -118,6 +124,16 @@ private:
     int saved_;
 };
 
+// Runs body() in the loop with standard error quiet, counting GL calls.
+template <class Body>
+void run(benchmark::State& state, Body body) {
+    QuietStderr quiet;
+    gCalls = 0;
+    for (auto _ : state) body();
+    state.counters["GLCalls"] = benchmark::Counter(double(gCalls), benchmark::Counter::kAvgIterations);
+    state.SetLabel(qvGL::extensionExists(qvGL::kMultitexture) ? "multitexture" : "one unit");
+}
+
 template <class Operation>
 void measure(benchmark::State& state, Operation operation) {
     if (!haveContext()) {
@@ -126,11 +142,22 @@ void measure(benchmark::State& state, Operation operation) {
     }
     qvGL::StateCapsule capsule;
     capsule.captureState();
-    QuietStderr quiet;
-    gCalls = 0;
-    for (auto _ : state) operation(capsule);
-    state.counters["GLCalls"] = benchmark::Counter(double(gCalls), benchmark::Counter::kAvgIterations);
-    state.SetLabel(qvGL::extensionExists(qvGL::kMultitexture) ? "multitexture" : "one unit");
+    run(state, [&] { operation(capsule); });
+}
+
+// `before` taken outside the loop; with `changed`, the line width differs
+// from it during the loop (one difference to write).
+template <class Operation>
+void measureSnapshot(benchmark::State& state, bool changed, Operation operation) {
+    if (!haveContext()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const qvGL::StateSnapshot before = qvGL::StateSnapshot::capture();
+    if (changed) qv_glLineWidth(2);
+    const qvGL::StateSnapshot after = qvGL::StateSnapshot::capture();
+    run(state, [&] { operation(before, after); });
+    if (changed) qv_glLineWidth(1);
 }
 
 void BM_CaptureState(benchmark::State& state) {
@@ -148,10 +175,40 @@ void BM_CaptureAndCompare(benchmark::State& state) {
     });
 }
 
+void BM_SnapshotCapture(benchmark::State& state) {
+    measureSnapshot(state, false, [](const qvGL::StateSnapshot&, const qvGL::StateSnapshot&) {
+        benchmark::DoNotOptimize(qvGL::StateSnapshot::capture());
+    });
+}
+
+void BM_SnapshotDifferences(benchmark::State& state) {
+    measureSnapshot(state, state.range(0) != 0, [](const qvGL::StateSnapshot& before, const qvGL::StateSnapshot& after) {
+        benchmark::DoNotOptimize(qvGL::differences(before, after));
+    });
+}
+
+void BM_SnapshotCaptureAndDifferences(benchmark::State& state) {
+    measureSnapshot(state, state.range(0) != 0, [](const qvGL::StateSnapshot& before, const qvGL::StateSnapshot&) {
+        benchmark::DoNotOptimize(qvGL::differences(before, qvGL::StateSnapshot::capture()));
+    });
+}
+
+// Made, and asked once, per iteration: two captures and one comparison.
+void BM_StateLeakCheck(benchmark::State& state) {
+    measureSnapshot(state, false, [](const qvGL::StateSnapshot&, const qvGL::StateSnapshot&) {
+        qvGL::StateLeakCheck check;
+        benchmark::DoNotOptimize(check.differences());
+    });
+}
+
 }  // namespace
 
 BENCHMARK(BM_CaptureState)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompareToState)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureAndCompare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotDifferences)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotCaptureAndDifferences)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StateLeakCheck)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

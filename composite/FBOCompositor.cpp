@@ -2,7 +2,7 @@
 
 #include <qvGL/base/CString.h>
 #include <qvGL/composite/detail/CompositingPrograms.h>
-#include <qvGL/composite/detail/FixedFunction.h>
+#include <qvGL/gl/detail/FixedFunction.h>
 #include <qvGL/fbo/FrameBufferObject.h>
 #include <qvGL/gl/Capabilities.h>
 #include <qvGL/gl/Diagnostics.h>

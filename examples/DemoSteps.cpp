@@ -9,12 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
 
 #include "PngFile.h"
 #include "Solids.h"
-#include "StandardError.h"
 
 namespace demo {
 
@@ -82,12 +80,6 @@ void spiral(int level) {
     qvGLPopMatrix();
     spiral(level + 1);
     qvGLPopMatrix();
-}
-
-// The capsules' frame lines ("Starting ...", "Finished ...", the closing
-// empty line) around the lines that name a difference.
-bool isFrameLine(const std::string& line) {
-    return line.empty() || line.rfind("Starting ", 0) == 0 || line.rfind("Finished ", 0) == 0;
 }
 
 // Milliseconds `work` takes, GL work included.
@@ -313,22 +305,12 @@ std::string composite(Demo& demo) {
 }
 
 std::string captureState(Demo& demo) {
-    // The capsule does nothing without it; what the environment held comes back after.
-    qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "1");
-    demo.capsule = std::make_unique<qvGL::StateCapsule>();  // reads GL_MAX_LIGHTS: the context is current
-    demo.capsule->captureState();
-    return "StateCapsule: basic, light, clip-plane, material, texture";
+    demo.check = std::make_unique<qvGL::StateLeakCheck>();
+    return "StateLeakCheck: basic, light, clip-plane, material, texture";
 }
 
 std::string compareState(Demo& demo) {
-    std::vector<std::string> lines;
-    {
-        qvGL::tools::ScopedEnvironment debug("TOLVEN_DEBUG", "1");
-        lines = qvGL::tools::linesWrittenToStandardError([&] { demo.capsule->compareToState(); });
-    }
-    for (const std::string& line : lines) {
-        if (!isFrameLine(line)) demo.details.push_back(line);
-    }
+    for (const qvGL::StateDifference& difference : demo.check->differences()) demo.details.push_back(difference.line);
     char account[96];
     std::snprintf(account, sizeof account, "%zu values the pass left changed:", demo.details.size());
     return account;

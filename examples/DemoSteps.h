@@ -8,7 +8,7 @@
 #include <qvGL/base/Reference.h>
 #include <qvGL/composite/FBOCompositor.h>
 #include <qvGL/fbo/FrameBufferObject.h>
-#include <qvGL/state/StateCapsule.h>
+#include <qvGL/state/StateLeakCheck.h>
 
 #include <cstdint>
 #include <memory>
@@ -28,8 +28,8 @@ struct Demo {
     std::unique_ptr<qvGL::FBOCompositor> compositor;
     std::vector<std::uint8_t> pixels;  // the last picture read back, bottom row first
 
-    // The fixed-function state captured before the compositing pass.
-    std::unique_ptr<qvGL::StateCapsule> capsule;
+    // The fixed-function state taken before the compositing pass.
+    std::unique_ptr<qvGL::StateLeakCheck> check;
     std::vector<std::string> details;  // printed indented under the step's line, then cleared
 
     // The composite as drawn into GL_BACK of frame buffer 0, and the time of
@@ -48,13 +48,13 @@ std::string drawBackground(Demo& demo);
 std::string drawSolids(Demo& demo);
 // Layer 2: translucent panels over a transparent clear.
 std::string drawOverlay(Demo& demo);
-// StateCapsule's snapshot of the whole fixed-function state, taken with
-// TOLVEN_DEBUG set for the step (its operations do nothing without it).
+// A StateLeakCheck: the snapshot of the whole fixed-function state the
+// comparison after the pass starts from.
 std::string captureState(Demo& demo);
 // FBOCompositor's one pass into the destination.
 std::string composite(Demo& demo);
-// The capsule's comparison with the live state, TOLVEN_DEBUG set again; the
-// lines naming a changed value go to Demo::details as the capsule wrote them.
+// The check's differences from the live state; each value's difference
+// line, as the capsules write it, goes to Demo::details.
 std::string compareState(Demo& demo);
 // The destination's pixels into Demo::pixels.
 std::string readBack(Demo& demo);

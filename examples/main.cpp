@@ -1,6 +1,6 @@
 // The library's demo: renders three layers of a small scene into render
 // targets, composites them with FBOCompositor (the fixed-function state the
-// pass changes shown by a StateCapsule) and writes the result as a PNG; then
+// pass changes shown by a StateLeakCheck) and writes the result as a PNG; then
 // draws the composite into the context's own frame buffer, keeps it in a
 // DrawBackingStore and moves a marker over it, putting the picture back from
 // the store between frames, and writes the last frame as a second PNG. It

@@ -6,6 +6,7 @@
 #include <qvGL/state/detail/AllAttribBits.h>
 #include <qvGL/state/detail/ClipPlaneStateTable.h>
 #include <qvGL/state/detail/CapsuleGate.h>
+#include <qvGL/state/detail/CapsuleReading.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 
 namespace qvGL {
@@ -29,7 +30,13 @@ void ClipPlaneStateCapsule::setGLDoubleClipPlaneState(unsigned int plane, double
 void ClipPlaneStateCapsule::copyClipPlaneStateToStruct(ClipPlaneStateMiniStruct* record) {
     if (!detail::gateOpen("qvGL::ClipPlaneStateCapsule::copyClipPlaneStateToStruct()")) return;
     qv_glFinish();
-    for (int p = 0; p < kPlanes; ++p) getGLDoubleClipPlaneState(kClipPlaneNames[p].value, record->equation[p]);
+    detail::readClipPlaneState(*record);
+}
+
+void detail::readClipPlaneState(ClipPlaneStateMiniStruct& record) {
+    for (int p = 0; p < kPlanes; ++p) {
+        ClipPlaneStateCapsule::getGLDoubleClipPlaneState(kClipPlaneNames[p].value, record.equation[p]);
+    }
 }
 
 void ClipPlaneStateCapsule::printClipPlaneState(ClipPlaneStateMiniStruct* record) {

@@ -6,6 +6,7 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
 #include <qvGL/state/detail/CapsuleGate.h>
+#include <qvGL/state/detail/CapsuleReading.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/LightStateTable.h>
 
@@ -37,9 +38,14 @@ void LightStateCapsule::setGLFloatLightState(unsigned int light, unsigned int pn
 void LightStateCapsule::copyLightStateToStruct(LightStateMiniStruct* record) {
     if (!detail::gateOpen("qvGL::LightStateCapsule::copyLightStateToStruct()")) return;
     qv_glFinish();
-    for (int i = 0; i < lightsOf(*record); ++i) {
+    detail::readLightState(*record);
+}
+
+void detail::readLightState(LightStateMiniStruct& record) {
+    for (int i = 0; i < lightsOf(record); ++i) {
         for (const auto& parameter : kLightParameters) {
-            getGLFloatLightState(kLightNames[i].value, parameter.pname, parameterEntry(*record, parameter, i));
+            LightStateCapsule::getGLFloatLightState(kLightNames[i].value, parameter.pname,
+                                                    parameterEntry(record, parameter, i));
         }
     }
 }

@@ -25,7 +25,7 @@ LightStateMiniStruct::LightStateMiniStruct()
       constantAttenuation{}, linearAttenuation{}, quadraticAttenuation{}, numberOfLights(0) {
     // Without a current context GL writes nothing and the count stays 0; a
     // core profile has no lights to count.
-    if (!detail::coreProfileCurrent()) StateUtility::getGLIntStateVariable(GL_MAX_LIGHTS, &numberOfLights);
+    if (!detail::fixedFunctionRemovedHere()) StateUtility::getGLIntStateVariable(GL_MAX_LIGHTS, &numberOfLights);
     if (numberOfLights > kMaxLights) numberOfLights = kMaxLights;
     if (numberOfLights < 0) numberOfLights = 0;
     for (int i = 0; i < numberOfLights; ++i) {

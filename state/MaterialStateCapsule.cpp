@@ -3,6 +3,7 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
 #include <qvGL/state/detail/CapsuleGate.h>
+#include <qvGL/state/detail/CapsuleReading.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/MaterialStateTable.h>
 
@@ -26,10 +27,15 @@ void MaterialStateCapsule::setGLFloatMaterialState(unsigned int face, unsigned i
 void MaterialStateCapsule::copyMaterialStateToStruct(MaterialStateMiniStruct* record) {
     if (!detail::gateOpen("qvGL::MaterialStateCapsule::copyMaterialStateToStruct()")) return;
     qv_glFinish();
+    detail::readMaterialState(*record);
+}
+
+void detail::readMaterialState(MaterialStateMiniStruct& record) {
     for (int f = 0; f < MaterialStateMiniStruct::kFaces; ++f) {
         for (int index : kMaterialReadingOrder) {
             const auto& parameter = kMaterialParameters[index];
-            getGLFloatMaterialState(kFaceNames[f].value, parameter.pname, parameterEntry(*record, parameter, f));
+            MaterialStateCapsule::getGLFloatMaterialState(kFaceNames[f].value, parameter.pname,
+                                                          parameterEntry(record, parameter, f));
         }
     }
 }

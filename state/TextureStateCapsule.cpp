@@ -6,6 +6,7 @@
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/detail/AllAttribBits.h>
 #include <qvGL/state/detail/CapsuleGate.h>
+#include <qvGL/state/detail/CapsuleReading.h>
 #include <qvGL/state/detail/ErrorBracket.h>
 #include <qvGL/state/detail/TextureStateTable.h>
 #include <qvGL/state/detail/TextureUnits.h>
@@ -184,18 +185,21 @@ void TextureStateCapsule::setGLIntTexParameterState(unsigned int target, unsigne
 // No glFinish and no attribute push: the callers that need them bracket it.
 void TextureStateCapsule::copyTextureStateToStruct(TextureStateMiniStruct* record) {
     if (!detail::gateOpen("qvGL::TextureStateCapsule::copyTextureStateToStruct()")) return;
-    inReadingOrder(TextureGroup::Environment,
-                   [&](const TextureField& field) { readField(*record, field, 0, 0, 0); });
+    detail::readTextureState(*record);
+}
+
+void detail::readTextureState(TextureStateMiniStruct& record) {
+    inReadingOrder(TextureGroup::Environment, [&](const TextureField& field) { readField(record, field, 0, 0, 0); });
     for (int c = 0; c < kCoordinates; ++c) {
         onEachUnit([&](int n) {
             inReadingOrder(TextureGroup::Generation,
-                           [&](const TextureField& field) { readField(*record, field, n, c, 0); });
+                           [&](const TextureField& field) { readField(record, field, n, c, 0); });
         });
     }
     onEachUnit([&](int n) {
         GLenum target = liveTarget();
         inReadingOrder(TextureGroup::Parameter,
-                       [&](const TextureField& field) { readField(*record, field, n, 0, target); });
+                       [&](const TextureField& field) { readField(record, field, n, 0, target); });
     });
 }
 

@@ -1,65 +1,10 @@
 #pragma once
-// Writes one JSON document as it goes, two-space indented: objects, arrays,
-// strings, integers, booleans and null. The caller nests correctly; a key
-// comes before each value inside an object. Whatever bytes the strings hold,
-// the document is valid JSON: a byte that is not part of well-formed UTF-8
-// is written as U+FFFD, one for each such byte.
+// The tools write JSON with the library's writer.
 
-#include <cstddef>
-#include <string>
-#include <vector>
+#include <qvGL/base/detail/JsonWriter.h>
 
 namespace qvGL::tools {
 
-class JsonWriter {
-public:
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
-    void key(const std::string& name);
-    void value(const std::string& text);
-    void value(const char* text);  // null gives JSON null
-    void value(long long number);
-    void value(int number) { value(static_cast<long long>(number)); }
-    void value(bool flag);
-    void value(std::nullptr_t) { null(); }
-    void null();
-
-    // A key and its value inside an object; a null const char* gives null.
-    template <typename Value>
-    void member(const std::string& name, const Value& value) {
-        key(name);
-        this->value(value);
-    }
-    void beginObject(const std::string& name) {
-        key(name);
-        beginObject();
-    }
-    void beginArray(const std::string& name) {
-        key(name);
-        beginArray();
-    }
-
-    // The document so far; whole once every object and array is closed.
-    const std::string& text() const { return out_; }
-
-    // "text" with quotes, backslashes and control characters escaped,
-    // well-formed UTF-8 as it is and every other byte as U+FFFD.
-    static std::string quoted(const std::string& text);
-
-private:
-    void beforeValue();
-    void open(char bracket);
-    void close(char bracket);
-    void newline();
-
-    struct Level {
-        bool empty = true;
-    };
-    std::string out_;
-    std::vector<Level> levels_;
-    bool afterKey_ = false;
-};
+using JsonWriter = qvGL::detail::JsonWriter;
 
 }  // namespace qvGL::tools

@@ -24,6 +24,8 @@
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/headless/HeadlessContext.h>
 #include <qvGL/state/BasicStateCapsule.h>
+#include <qvGL/state/StateSnapshot.h>
+#include <qvGL/state/detail/SnapshotJson.h>
 
 #include "JsonWriter.h"
 #include "StandardError.h"
@@ -52,7 +54,9 @@ constexpr const char* kHelp =
     "            sizes, sample counts, matrix stack depths, lights, clip planes\n"
     "            and texture units\n"
     "  --state   the basic state capsule's printout of the fresh context: 404\n"
-    "            values of fixed-function state, one labelled line each\n"
+    "            values of fixed-function state, one labelled line each; with\n"
+    "            --json also a snapshot of every value the five state capsules\n"
+    "            read, as data (label, enumerant, numbers, printed text)\n"
     "  --json    everything of the report as one JSON document on standard output\n"
     "  --version the version of qvglinfo and the libqvGL it was built with\n"
     "  --help    this text\n"
@@ -152,6 +156,7 @@ struct Report {
     std::vector<SlotRow> slots;
     LimitValue limits[std::size(kLimits)];
     std::vector<std::string> stateLines;
+    qvGL::StateSnapshot snapshot;
 };
 
 int writeError(int error) {
@@ -244,6 +249,7 @@ Report gather(const Arguments& arguments, const qvGL::HeadlessContext& context) 
     }
     if (arguments.limits) readLimits(report);
     if (arguments.state) report.stateLines = readBasicState();
+    if (arguments.state && arguments.json) report.snapshot = qvGL::StateSnapshot::capture();
     return report;
 }
 
@@ -342,6 +348,8 @@ std::string printJson(const Arguments& arguments, const Report& report) {
         json.beginArray("state");
         for (const std::string& line : report.stateLines) json.value(line);
         json.endArray();
+        json.key("stateSnapshot");
+        qvGL::detail::writeSnapshotJson(json, report.snapshot);
     }
 
     if (arguments.list) {

@@ -1,12 +1,9 @@
 #include <qvGL/state/detail/BasicStateRestore.h>
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include <qvGL/gl/Capabilities.h>
-#include <qvGL/gl/detail/CapabilityRules.h>
-#include <qvGL/gl/detail/ContextExtensions.h>
+#include <qvGL/gl/detail/ContextPromises.h>
 #include <qvGL/gl/detail/SlotTable.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/StateUtility.h>
@@ -33,32 +30,18 @@ GLint clientActiveUnit() {
 
 using WindowPos3f = void (*)(GLfloat, GLfloat, GLfloat);
 
-bool extensionNamed(const std::string& names, const char* name) {
-    std::size_t length = std::strlen(name);
-    for (std::size_t at = names.find(name); at != std::string::npos; at = names.find(name, at + 1)) {
-        bool starts = at == 0 || names[at - 1] == ' ';
-        bool ends = at + length == names.size() || names[at + length] == ' ';
-        if (starts && ends) return true;
-    }
-    return false;
-}
-
 // glWindowPos sets the raster position in window coordinates, as it was
 // read; glRasterPos4f would transform them once more as object coordinates.
-// Before OpenGL 1.4 it comes from GL_ARB_window_pos or GL_MESA_window_pos
-// where the context has one; null where it has neither.
+// It comes from OpenGL 1.4, else from GL_ARB_window_pos or GL_MESA_window_pos,
+// whichever the context promises and the slot holds; null where none is.
 WindowPos3f windowPos() {
-    static const int version14 = versionCodeOf("1.4");
     static const int core = slotIndex("glWindowPos3f");
     static const int arb = slotIndex("glWindowPos3fARB");
     static const int mesa = slotIndex("glWindowPos3fMESA");
-    int version = getGLVersionCode();
-    if (version >= version14) return core >= 0 && slotFilled(core) ? qv_glWindowPos3f : nullptr;
-    const std::string names = contextExtensions(version);
-    if (arb >= 0 && slotFilled(arb) && extensionNamed(names, "GL_ARB_window_pos")) return qv_glWindowPos3fARB;
-    if (mesa >= 0 && slotFilled(mesa) && extensionNamed(names, "GL_MESA_window_pos")) {
-        return qv_glWindowPos3fMESA;
-    }
+    auto usable = [](int slot) { return slotPromised(slot) && slotFilled(slot); };
+    if (usable(core)) return qv_glWindowPos3f;
+    if (usable(arb)) return qv_glWindowPos3fARB;
+    if (usable(mesa)) return qv_glWindowPos3fMESA;
     return nullptr;
 }
 

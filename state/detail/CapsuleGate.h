@@ -9,14 +9,15 @@
 
 namespace qvGL::detail {
 
-// Whether the current context is a core profile, asked without leaving a GL
-// error: glGetString(GL_VERSION), and glGetIntegerv(GL_CONTEXT_PROFILE_MASK)
-// only where the version has it (3.2). No GL call without a current context
-// or on a process whose GL is older than 3.2; false then.
-bool coreProfileCurrent();
+// Whether the current context has no fixed-function pipeline (a core
+// profile, a forward-compatible context, 3.1 without GL_ARB_compatibility),
+// asked without leaving a GL error. No GL call without a current context or
+// on a process whose GL is older than 3.0; false then. On a core profile it
+// costs glGetString(GL_VERSION) and glGetIntegerv(GL_CONTEXT_PROFILE_MASK).
+bool fixedFunctionRemovedHere();
 
 // For the operations that run without the switch: true on a context with
-// fixed-function state; false on a core profile, after one line on standard
+// fixed-function state; false without it, after one line on standard
 // error naming `operation`.
 bool fixedFunctionContext(const char* operation);
 

@@ -27,6 +27,7 @@ bool valuesDiffer(const T* stored, const T* current, int count) {
 inline double printed(float value) { return value; }
 inline double printed(double value) { return value; }
 inline int printed(int value) { return value; }
+inline int printed(unsigned char flag) { return flag; }  // a GLboolean, printed with %d
 
 // The formats are the fixed lines of the capsules' tables; the caller passes
 // as many values as the line has conversions after the leading ones.
@@ -43,19 +44,26 @@ void writeValues(const char* line, const T* v, int count, Lead... lead) {
     }
 }
 
+// Calls format(line, lead..., stored values..., current values...), each
+// value as printf takes it: the one place that spreads a difference over a
+// line's conversions, for writing it and for keeping it as text.
+template <class Format, class T, class... Lead>
+auto withDifference(Format&& format, const char* line, const T* s, const T* c, int count, Lead... lead) {
+    switch (count) {
+    case 1: return format(line, lead..., printed(s[0]), printed(c[0]));
+    case 3:
+        return format(line, lead..., printed(s[0]), printed(s[1]), printed(s[2]), printed(c[0]), printed(c[1]),
+                      printed(c[2]));
+    default:
+        return format(line, lead..., printed(s[0]), printed(s[1]), printed(s[2]), printed(s[3]), printed(c[0]),
+                      printed(c[1]), printed(c[2]), printed(c[3]));
+    }
+}
+
 template <class T, class... Lead>
 void writeDifference(const char* line, const T* s, const T* c, int count, Lead... lead) {
-    switch (count) {
-    case 1: std::fprintf(stderr, line, lead..., printed(s[0]), printed(c[0])); break;
-    case 3:
-        std::fprintf(stderr, line, lead..., printed(s[0]), printed(s[1]), printed(s[2]), printed(c[0]),
-                     printed(c[1]), printed(c[2]));
-        break;
-    default:
-        std::fprintf(stderr, line, lead..., printed(s[0]), printed(s[1]), printed(s[2]), printed(s[3]),
-                     printed(c[0]), printed(c[1]), printed(c[2]), printed(c[3]));
-        break;
-    }
+    withDifference([](const char* format, auto... values) { return std::fprintf(stderr, format, values...); }, line, s,
+                   c, count, lead...);
 }
 #pragma GCC diagnostic pop
 

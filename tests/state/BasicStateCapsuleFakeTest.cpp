@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <qvGL/gl/Capabilities.h>
+#include <qvGL/gl/detail/ContextPromises.h>
 #include <qvGL/gl/entry_points.h>
 #include <qvGL/state/BasicStateCapsule.h>
 
@@ -105,6 +106,7 @@ protected:
         if (qvGL::extensionExists(qvGL::kMultitexture) == withoutMultitexture()) {
             GTEST_SKIP() << "the capability answers of this process are fixed the other way";
         }
+        qvGL::detail::slotPromised(0);  // the promise answers are fixed once too, before the records count
         setInteger(GL_CLIENT_ACTIVE_TEXTURE, GL_TEXTURE2);
         setResult("glIsTexture", GL_TRUE);  // the recorded names are live textures
         clearRecords();

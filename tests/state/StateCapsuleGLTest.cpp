@@ -161,13 +161,7 @@ TEST_F(StateCapsuleGLTest, WithoutTheSwitchNothingIsCaptured) {
 // leaves no GL error and no changed state.
 class StateCapsuleCoreProfileGLTest : public StateCapsuleGLTest {
 protected:
-    HeadlessContext::Options contextOptions() const override {
-        HeadlessContext::Options options = defaultContextOptions();
-        options.majorVersion = 3;
-        options.minorVersion = 2;
-        options.coreProfile = true;
-        return options;
-    }
+    HeadlessContext::Options contextOptions() const override { return coreProfileContextOptions(); }
 };
 
 TEST_F(StateCapsuleCoreProfileGLTest, EveryOperationRefusesWithOneLine) {

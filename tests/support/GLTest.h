@@ -15,7 +15,15 @@
 
 namespace qvGL::test {
 
-HeadlessContext::Options defaultContextOptions();
+HeadlessContext::Options defaultHeadlessContext::Options();
+// The default options for a 3.2 core profile, which has no fixed-function state.
+inline HeadlessContext::Options coreProfileContextOptions() {
+    HeadlessContext::Options options = defaultHeadlessContext::Options();
+    options.majorVersion = 3;
+    options.minorVersion = 2;
+    options.coreProfile = true;
+    return options;
+}
 
 class GLTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "JsonWriter.h"
 
 namespace qvGL::test {
@@ -94,6 +96,14 @@ TEST(JsonWriterTest, EscapesWhatJSONForbidsAndKeepsUTF8) {
         {"\x1f", "\"\\u001f\""},
         {"caf\xc3\xa9 \xe2\x80\x94", "\"caf\xc3\xa9 \xe2\x80\x94\""},
         {"", "\"\""},
+        // Bytes that are no UTF-8 (a stray continuation, a lead cut short, an
+        // overlong form, a surrogate, beyond U+10FFFF) each become U+FFFD.
+        {"a\x80" "b", "\"a\\ufffdb\""},
+        {"\xe2\x80", "\"\\ufffd\\ufffd\""},
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+        {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
+        {"\xf0\x9f\x99\x82 \xff", "\"\xf0\x9f\x99\x82 \\ufffd\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsonWriter::quoted(c.text), c.quoted);
@@ -127,6 +137,13 @@ TEST(JsonWriterTest, ReplacesEachByteThatIsNotUTF8) {
     for (const Case& c : cases) {
         EXPECT_EQ(JsonWriter::quoted(c.text), c.quoted) << c.what;
     }
+
+TEST(JsonWriterTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
+    JsonWriter json;
+    json.beginArray();
+    for (double number : {0.5, -2.0, 0.1, double(0.1f), 1e300, std::nan(""), HUGE_VAL}) json.value(number);
+    json.endArray();
+    EXPECT_EQ(json.text(), "[\n  0.5,\n  -2,\n  0.1,\n  0.10000000149011612,\n  1e+300,\n  null,\n  null\n]\n");
 }
 
 }  // namespace

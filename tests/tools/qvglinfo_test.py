@@ -161,12 +161,23 @@ class Report(unittest.TestCase):
         self.assertIn("GL_LINE_WIDTH: 1.000000", document["state"])
         self.assertIn("GL_DEPTH_FUNC: 513", document["state"])
         self.assertIn("GL_UNPACK_ALIGNMENT: 4", document["state"])
+        # The snapshot of all five capsules' values, as data.
+        snapshot = document["stateSnapshot"]
+        self.assertTrue(snapshot["captured"])
+        values = {value["label"]: value for value in snapshot["values"]}
+        self.assertEqual(values["GL_LINE_WIDTH"]["numbers"], [1])
+        self.assertEqual(values["GL_LINE_WIDTH"]["enumerant"], 0x0B21)
+        self.assertEqual(values["GL_LIGHT0 GL_DIFFUSE"]["text"], "(1.000000 1.000000 1.000000 1.000000)")
+        self.assertEqual(values["Tex Unit 0: GL_TEXTURE_WRAP_S[i]"]["qualifier"], "GL_TEXTURE0")
+        self.assertEqual({value["group"] for value in snapshot["values"]},
+                         {"basic", "light", "clipPlane", "material", "texture"})
 
     def test_json_without_list_or_limits_leaves_them_out(self):
         document = json.loads(run("--json").stdout)
         self.assertNotIn("slotList", document)
         self.assertNotIn("limits", document)
         self.assertNotIn("state", document)
+        self.assertNotIn("stateSnapshot", document)
         self.assertEqual(document["GL_VERSION"], self.json["GL_VERSION"])
 
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -381,6 +382,27 @@ void stateCapsule() {
 
 }  // namespace
 
+void stateLeakCheck() {
+    qvGL::StateLeakCheck leaks;
+    check(!leaks.refused(), "StateLeakCheck: the snapshot is taken");
+    check(leaks.ignoreLabel("GL_CURRENT_COLOR"), "StateLeakCheck::ignoreLabel");
+    qv_glLineWidth(3);
+    qv_glColor4f(0.5f, 0, 0, 1);
+    const std::vector<qvGL::StateDifference> found = leaks.differences();
+    check(found.size() == 1 && found[0].label == "GL_LINE_WIDTH" && found[0].after == std::vector<double>{3} &&
+              leaks.report(found) == "GL_LINE_WIDTH Differs: Stored: 1.000000 vs Current State 3.000000\n",
+          "StateLeakCheck::differences");
+    qv_glLineWidth(1);
+    qv_glColor4f(1, 1, 1, 1);
+    const qvGL::StateSnapshot snapshot = qvGL::StateSnapshot::capture();
+    const qvGL::StateSnapshot copy = snapshot;
+    check(copy == snapshot && qvGL::differences(leaks.before(), snapshot).empty(), "StateSnapshot: copies compare");
+    check(snapshot.toJson().find("\"label\": \"GL_LINE_WIDTH\"") != std::string::npos &&
+              qvGL::toJson(found).find("\"after\"") != std::string::npos,
+          "StateSnapshot::toJson");
+    check(noGLError(), "StateLeakCheck");
+}
+
 int main() {
     contextErrors();
 
@@ -414,6 +436,7 @@ int main() {
     stateUtility();
     basicStateCapsule();
     stateCapsule();
+    stateLeakCheck();
 
     qvGL::debugChannel().enable(false);
     qvGL::debugChannel().setSink({});

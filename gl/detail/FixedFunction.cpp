@@ -1,10 +1,10 @@
-#include <qvGL/composite/detail/FixedFunction.h>
+#include <qvGL/gl/detail/FixedFunction.h>
+
+#include <string>
 
 #include <qvGL/gl/detail/CapabilityRules.h>
 #include <qvGL/gl/detail/ContextExtensions.h>
 #include <qvGL/gl/entry_points.h>
-
-#include <string>
 
 namespace qvGL::detail {
 
@@ -13,13 +13,14 @@ bool fixedFunctionRemoved() {
     const GLubyte* version = qv_glGetString(GL_VERSION);
     if (version == nullptr) return false;
     const int code = versionCodeOf(reinterpret_cast<const char*>(version));
-    // Below 3.0, a 3.0 that is not forward-compatible, and a compatibility
-    // profile keep their extension string, and with it the old pipeline.
-    if (!extensionStringRemoved(code)) return false;
-    if (code != versionCodeOf("3.1")) return true;
+    // Below 3.0 nothing was removed; from 3.0 a core profile or a
+    // forward-compatible context has lost it.
+    if (code < versionCodeOf("3.0")) return false;
+    if (isCoreProfile(code)) return true;
     GLint flags = 0;
     qv_glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
     if (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) return true;
+    if (code != versionCodeOf("3.1")) return false;
     // 3.1 keeps the old pipeline only through this extension.
     return contextExtensions(code).find("GL_ARB_compatibility ") == std::string::npos;
 }

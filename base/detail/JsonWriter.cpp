@@ -1,49 +1,57 @@
-#include "JsonWriter.h"
+#include <qvGL/base/detail/JsonWriter.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
-namespace qvGL::tools {
+namespace qvGL::detail {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text[i], or 0 when the
-// bytes there are not one (a stray continuation byte, a truncated or overlong
-// sequence, a surrogate, a code point past U+10FFFF).
-size_t utf8SequenceAt(const std::string& text, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
+// The length of the valid UTF-8 sequence that starts at text[at], or 0: no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t utf8SequenceAt(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xe0) low = 0xa0;
-        if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xf0) low = 0x90;
-        if (lead == 0xf4) high = 0x8f;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
     } else {
         return 0;
     }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
+    if (at + length > text.size()) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
     }
     return length;
 }
-
-constexpr const char* kReplacementCharacter = "\xef\xbf\xbd";  // U+FFFD in UTF-8
 
 }  // namespace
 
 std::string JsonWriter::quoted(const std::string& text) {
     std::string out = "\"";
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t length = utf8SequenceAt(text, at);
+            if (length == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(text, at, length);
+                at += length - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -51,19 +59,12 @@ std::string JsonWriter::quoted(const std::string& text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (byte < 0x20) {
+                if (static_cast<unsigned char>(c) < 0x20) {
                     char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
                     out += escaped;
-                } else if (byte < 0x80) {
-                    out += c;
-                } else if (const size_t length = utf8SequenceAt(text, i)) {
-                    out.append(text, i, length);
-                    i += length - 1;
                 } else {
-                    // A driver string in another encoding (a Latin-1 "\xae")
-                    // would make the document unreadable to every parser.
-                    out += kReplacementCharacter;
+                    out += c;
                 }
         }
     }
@@ -134,9 +135,20 @@ void JsonWriter::value(bool flag) {
     out_ += flag ? "true" : "false";
 }
 
+void JsonWriter::value(double number) {
+    if (!std::isfinite(number)) {
+        null();
+        return;
+    }
+    beforeValue();
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, number);
+    out_.append(text, result.ptr);
+}
+
 void JsonWriter::null() {
     beforeValue();
     out_ += "null";
 }
 
-}  // namespace qvGL::tools
+}  // namespace qvGL::detail
