@@ -45,7 +45,7 @@ std::string JsonWriter::quoted(const std::string& text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             const std::size_t length = utf8SequenceAt(text, at);
             if (length == 0) {
-                out += "\\ufffd";
+                out += "\xef\xbf\xbd";  // U+FFFD, the replacement character
             } else {
                 out.append(text, at, length);
                 at += length - 1;

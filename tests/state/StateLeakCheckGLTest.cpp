@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "GLTest.h"
-#include "ScopedEnvironment.h"
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::ScopedEnvironment;
+using tools::StderrCapture;
 
 class StateLeakCheckGLTest : public GLTest {
 protected:
@@ -191,7 +193,7 @@ TEST_F(StateLeakCheckGLTest, WithoutACurrentContextTheCheckIsRefused) {
 
 class StateLeakCheckCoreProfileGLTest : public StateLeakCheckGLTest {
 protected:
-    ContextOptions contextOptions() const override { return coreProfileContextOptions(); }
+    HeadlessContext::Options contextOptions() const override { return coreProfileContextOptions(); }
 };
 
 TEST_F(StateLeakCheckCoreProfileGLTest, ACoreProfileIsRefusedWithOneLine) {

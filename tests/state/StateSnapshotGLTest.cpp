@@ -15,11 +15,13 @@
 
 #include "GLTest.h"
 #include "OutputLines.h"
-#include "ScopedEnvironment.h"
-#include "StderrCapture.h"
+#include "StandardError.h"
 
 namespace qvGL::test {
 namespace {
+
+using tools::ScopedEnvironment;
+using tools::StderrCapture;
 
 class StateSnapshotGLTest : public GLTest {
 protected:

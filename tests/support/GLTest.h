@@ -15,10 +15,10 @@
 
 namespace qvGL::test {
 
-HeadlessContext::Options defaultHeadlessContext::Options();
+HeadlessContext::Options defaultContextOptions();
 // The default options for a 3.2 core profile, which has no fixed-function state.
 inline HeadlessContext::Options coreProfileContextOptions() {
-    HeadlessContext::Options options = defaultHeadlessContext::Options();
+    HeadlessContext::Options options = defaultContextOptions();
     options.majorVersion = 3;
     options.minorVersion = 2;
     options.coreProfile = true;

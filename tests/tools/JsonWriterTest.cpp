@@ -98,12 +98,12 @@ TEST(JsonWriterTest, EscapesWhatJSONForbidsAndKeepsUTF8) {
         {"", "\"\""},
         // Bytes that are no UTF-8 (a stray continuation, a lead cut short, an
         // overlong form, a surrogate, beyond U+10FFFF) each become U+FFFD.
-        {"a\x80" "b", "\"a\\ufffdb\""},
-        {"\xe2\x80", "\"\\ufffd\\ufffd\""},
-        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},
-        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
-        {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
-        {"\xf0\x9f\x99\x82 \xff", "\"\xf0\x9f\x99\x82 \\ufffd\""},
+        {"a\x80" "b", "\"a\xef\xbf\xbd" "b\""},
+        {"\xe2\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+        {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+        {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+        {"\xf4\x90\x80\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+        {"\xf0\x9f\x99\x82 \xff", "\"\xf0\x9f\x99\x82 \xef\xbf\xbd\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsonWriter::quoted(c.text), c.quoted);
@@ -137,6 +137,7 @@ TEST(JsonWriterTest, ReplacesEachByteThatIsNotUTF8) {
     for (const Case& c : cases) {
         EXPECT_EQ(JsonWriter::quoted(c.text), c.quoted) << c.what;
     }
+}
 
 TEST(JsonWriterTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
     JsonWriter json;
