@@ -44,7 +44,7 @@ def gnu_hash(name):
 # table index at the hash's position (platform::hashIndexPosition), or at the
 # first free one after it; 0 is free. Twice the names' count at least, so
 # that a hash of no table name mostly meets a free position at once.
-HASH_INDEX_BITS = 12
+HASH_INDEX_BITS = 14
 
 
 def hash_index_position(h, bits):

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace qvGL::platform {
 namespace {
@@ -283,7 +284,7 @@ bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit, bool 
     return false;
 }
 
-ExportTable::Entry ExportTable::entryAt(std::uint32_t index, void** address) const {
+inline ExportTable::Entry ExportTable::entryAt(std::uint32_t index, void** address) const {
     const ElfW(Sym)& symbol = static_cast<const ElfW(Sym)*>(symbols)[index];
     // dlsym takes the first definition of the name it meets in this object;
     // only a plain one is certainly that, at its plain address. (The ELF64_ST_
@@ -505,11 +506,43 @@ struct FirstDefinition {
     ExportTable::Entry entry = ExportTable::Entry::Absent;
 };
 
-// Reading an object whole costs about as many instructions per symbol as
-// asking it one name through its Bloom filter (measured under callgrind on
-// glvnd's, the C++ and the C libraries).
+// Reading an object whole costs about half as many instructions per symbol
+// as asking it one name through its Bloom filter (measured under callgrind on
+// glvnd's, the C++ and the C libraries); a name found costs about the same
+// either way.
 constexpr std::size_t kSymbolCost = 1;
-constexpr std::size_t kNameCost = 1;
+constexpr std::size_t kNameCost = 2;
+
+// The positions in `hashes` that the table's Bloom filter lets pass, in
+// order; no branch on the outcome, as most names pass over most objects.
+std::size_t bloomPasses(const ExportTable& table, const std::uint32_t* hashes, std::size_t count, std::uint32_t* passes) {
+    constexpr unsigned kBits = sizeof(std::uintptr_t) * 8;
+    const std::uintptr_t* bloom = table.bloom;
+    const std::uint32_t mask = table.bloomMask, shift = table.bloomShift;
+    std::size_t passed = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t hash = hashes[k];
+        const std::uintptr_t word = bloom[(hash / kBits) & mask];
+        passes[passed] = static_cast<std::uint32_t>(k);
+        passed += (word >> (hash % kBits)) & (word >> ((hash >> shift) % kBits)) & 1;
+    }
+    return passed;
+}
+
+// The hashed symbols (counted from the table's first) whose hash has a
+// position in use in the names' index, in order.
+std::size_t indexedSymbols(const ExportTable& table, std::uint32_t end, const NameSet& set, std::uint32_t* symbols) {
+    const std::uint32_t* chain = table.chain;
+    const std::uint16_t* index = set.index;
+    const unsigned bits = set.indexBits;
+    const std::uint32_t count = end - table.symbolOffset;
+    std::size_t found = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        symbols[found] = k;
+        found += index[hashIndexPosition(chain[k], bits)] != 0;
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -523,35 +556,39 @@ bool ProcessExports::searched(const char* name) const {
 
 void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answeredBy) const {
     const auto count = static_cast<std::size_t>(set.count);
-    std::vector<FirstDefinition> found(count);
+    std::unique_ptr<FirstDefinition[]> found(new FirstDefinition[count]);
     // The names no object read so far defines, and their hashes beside them.
-    std::vector<std::uint32_t> open, openHashes;
-    open.reserve(count);
-    openHashes.reserve(count);
+    std::unique_ptr<std::uint32_t[]> open(new std::uint32_t[count]), openHashes(new std::uint32_t[count]);
+    std::size_t openCount = 0;
     for (std::size_t n = 0; n < count; ++n) {
         addresses[n] = nullptr;
         if (searched(set.names[n])) {
-            open.push_back(static_cast<std::uint32_t>(n));
-            openHashes.push_back(set.hashes[n]);
+            open[openCount] = static_cast<std::uint32_t>(n);
+            openHashes[openCount++] = set.hashes[n];
         } else {
             found[n].object = FirstDefinition::kUnreadable;  // dlsym's alone
         }
     }
+    std::vector<std::uint32_t> passes;  // what bloomPasses() or indexedSymbols() found
     const std::uint32_t indexMask = (1u << set.indexBits) - 1;
-    for (std::size_t object = 0; object < objects_.size() && !open.empty(); ++object) {
+    for (std::size_t object = 0; object < objects_.size() && openCount > 0; ++object) {
         const ExportTable& t = table(object);
         if (!t.valid()) {
-            for (std::uint32_t n : open) found[n].object = FirstDefinition::kUnreadable;
+            for (std::size_t k = 0; k < openCount; ++k) found[open[k]].object = FirstDefinition::kUnreadable;
             break;
         }
         std::size_t settled = 0;
         const std::uint32_t end = t.symbolEnd();
-        if ((end - t.symbolOffset) * kSymbolCost < open.size() * kNameCost) {
+        const std::uint32_t symbolCount = end - t.symbolOffset;
+        if (symbolCount * kSymbolCost < openCount * kNameCost) {
             // Each symbol's hash against the names' index; the first
             // definition of a name in the object is dlsym's, as search() takes it.
+            if (passes.size() < symbolCount) passes.resize(symbolCount);
+            const std::size_t candidates = indexedSymbols(t, end, set, passes.data());
             const auto* symbolList = static_cast<const ElfW(Sym)*>(t.symbols);
-            for (std::uint32_t index = t.symbolOffset; index < end; ++index) {
-                const std::uint32_t chained = t.chain[index - t.symbolOffset];
+            for (std::size_t c = 0; c < candidates; ++c) {
+                const std::uint32_t index = t.symbolOffset + passes[c];
+                const std::uint32_t chained = t.chain[passes[c]];
                 for (std::uint32_t position = hashIndexPosition(chained, set.indexBits); set.index[position];
                      position = (position + 1) & indexMask) {
                     const std::uint32_t n = set.index[position] - 1u;
@@ -563,16 +600,11 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
                 }
             }
         } else {
-            // The Bloom test of mayDefine(), with the table's fields held here.
-            constexpr unsigned kBits = sizeof(std::uintptr_t) * 8;
-            const std::uintptr_t* bloom = t.bloom;
-            const std::uint32_t bloomMask = t.bloomMask, bloomShift = t.bloomShift;
-            for (std::size_t k = 0; k < open.size(); ++k) {
-                const std::uint32_t hash = openHashes[k];
-                const std::uintptr_t word = bloom[(hash / kBits) & bloomMask];
-                if (!((word >> (hash % kBits)) & (word >> ((hash >> bloomShift) % kBits)) & 1)) continue;
-                const std::uint32_t n = open[k];
-                const ExportTable::Entry entry = t.search(set.names[n], hash, &addresses[n]);
+            if (passes.size() < openCount) passes.resize(openCount);
+            const std::size_t passed = bloomPasses(t, openHashes.get(), openCount, passes.data());
+            for (std::size_t p = 0; p < passed; ++p) {
+                const std::uint32_t n = open[passes[p]];
+                const ExportTable::Entry entry = t.search(set.names[n], set.hashes[n], &addresses[n]);
                 if (entry == ExportTable::Entry::Absent) continue;
                 found[n] = {static_cast<std::uint32_t>(object), entry};
                 ++settled;
@@ -580,13 +612,12 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
         }
         if (settled == 0) continue;
         std::size_t kept = 0;
-        for (std::size_t k = 0; k < open.size(); ++k) {
+        for (std::size_t k = 0; k < openCount; ++k) {
             if (found[open[k]].object != FirstDefinition::kNone) continue;
             open[kept] = open[k];
             openHashes[kept++] = openHashes[k];
         }
-        open.resize(kept);
-        openHashes.resize(kept);
+        openCount = kept;
     }
     // In the names' order, as find() would ask them: a name its object's
     // table settled plainly is the table's answer once the object is in the
