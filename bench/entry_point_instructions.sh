@@ -29,21 +29,24 @@ count_peer() {
     "$peers" --instructions "$1" 2>&1 | collected
 }
 
+egl_rows() {
+  [ -x "$egl" ] || return 0
+  echo "Initialisation in an EGL program without libGL.so.1 (instructions, on llvmpipe):"
+  for when in first later; do
+    total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured "$egl" "$when" 2>&1 | collected)
+    awk -v k="qvGL::initializeExtensions(), $when" -v t="$total" 'BEGIN { printf "  %-44s %10d\n", k, t }'
+  done
+}
+
 echo "Per call (instructions, the loop's own included):"
 base=$(count none)
 for kind in glClear pointer_glBlendColor glColor4ub qv_glClear qv_glBlendColor qv_glColor4ub; do
   total=$(count "$kind")
   awk -v k="$kind" -v t="$total" -v b="$base" 'BEGIN { printf "  %-26s %6.2f\n", k, (t - b) / 1000000 }'
 done
-if [ -x "$egl" ]; then
-  echo "Initialisation in an EGL program without libGL.so.1 (instructions, on llvmpipe):"
-  for when in first later; do
-    total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured "$egl" "$when" 2>&1 | collected)
-    awk -v k="qvGL::initializeExtensions(), $when" -v t="$total" 'BEGIN { printf "  %-44s %10d\n", k, t }'
-  done
-fi
 if [ ! -x "$peers" ]; then
   echo "(PeersBench is not built: scripts/setup --benchmarks, then rebuild, for the peers' figures)"
+  egl_rows
   exit 0
 fi
 for kind in call_glew_glBlendColor call_epoxy_glBlendColor; do
@@ -61,3 +64,4 @@ row "gladLoadGL (GL 4.6 compatibility, all ext.)" "$(count_peer init_glad)"
 resolved=$(count_peer epoxy_resolved)
 row "libepoxy, first use of 50 functions" "$(( $(count_peer epoxy_first_use) - resolved ))"
 row "libepoxy, the same, first in the process" "$(( $(count_peer epoxy_first_use_cold) - resolved ))"
+egl_rows
