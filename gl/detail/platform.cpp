@@ -266,9 +266,9 @@ std::uint32_t ExportTable::symbolEnd() const {
     return last + 1;
 }
 
-bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit, bool (*asked)(std::uint32_t hash)) const {
+bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit) const {
     const std::size_t length = std::strlen(prefix);
-    if (length == 0 && !asked) return true;
+    if (length == 0) return true;
     const std::uint32_t end = symbolEnd();
     if (end - symbolOffset > limit) return true;
     const auto* symbolList = static_cast<const ElfW(Sym)*>(symbols);
@@ -276,8 +276,7 @@ bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit, bool 
         const ElfW(Sym)& symbol = symbolList[index];
         const char* name = strings + symbol.st_name;
         // The first character settles nearly every name without a call.
-        if ((length == 0 || name[0] == prefix[0]) && symbol.st_shndx != SHN_UNDEF &&
-            std::strncmp(name, prefix, length) == 0 && (!asked || asked(chain[index - symbolOffset] & ~1u))) {
+        if (name[0] == prefix[0] && symbol.st_shndx != SHN_UNDEF && std::strncmp(name, prefix, length) == 0) {
             return true;
         }
     }
@@ -423,8 +422,7 @@ LoadGeneration loadGeneration() {
     return generation;
 }
 
-ProcessExports::ProcessExports(const char* prefix, bool (*asked)(std::uint32_t hash))
-    : prefix_(prefix), prefixLength_(std::strlen(prefix)), asked_(asked) {
+ProcessExports::ProcessExports(const char* prefix) : prefix_(prefix), prefixLength_(std::strlen(prefix)) {
     LoadedObjects loaded{&objects_, reinterpret_cast<std::uintptr_t>(&dlsym)};
     objects_.reserve(64);
     dl_iterate_phdr(&collectObject, &loaded);
@@ -470,7 +468,7 @@ bool ProcessExports::definesPrefixed(std::size_t object) const {
     constexpr std::uint32_t kNamesReadAtMost = 256;
     Prefixed& prefixed = objects_[object].prefixed;
     if (prefixed == Prefixed::Unknown) {
-        prefixed = table(object).mayDefinePrefix(prefix_, kNamesReadAtMost, asked_) ? Prefixed::Yes : Prefixed::No;
+        prefixed = table(object).mayDefinePrefix(prefix_, kNamesReadAtMost) ? Prefixed::Yes : Prefixed::No;
     }
     return prefixed == Prefixed::Yes;
 }

@@ -69,11 +69,10 @@ struct ExportTable {
 
     // False only where the object certainly does not define the name (its Bloom filter).
     bool mayDefine(std::uint32_t hash) const;
-    // False where the object defines no name that begins with `prefix` and
-    // that `asked` (given the name's hash, its lowest bit cleared) may ask
-    // for, found by reading its names when they are few (at most `limit`);
-    // true otherwise (then the Bloom filter decides name by name).
-    bool mayDefinePrefix(const char* prefix, std::uint32_t limit, bool (*asked)(std::uint32_t hash)) const;
+    // False where the object defines no name that begins with `prefix`,
+    // found by reading its names when they are few (at most `limit`); true
+    // otherwise (then the Bloom filter decides name by name).
+    bool mayDefinePrefix(const char* prefix, std::uint32_t limit) const;
     // What the object defines under the name: nothing, one plain, unversioned,
     // global function (its address stored), or something dlsym must judge.
     Entry search(const char* name, std::uint32_t hash, void** address) const;
@@ -147,8 +146,8 @@ public:
     using Answer = LibraryExports::Answer;
 
     // Names beginning with `prefix` are answered; an object that defines none
-    // of them (or none that `asked` may ask for) is passed over. Other names go to dlsym.
-    explicit ProcessExports(const char* prefix = "", bool (*asked)(std::uint32_t hash) = nullptr);
+    // of them is passed over. Other names go to dlsym.
+    explicit ProcessExports(const char* prefix = "");
     ProcessExports(const ProcessExports&) = delete;
     ProcessExports& operator=(const ProcessExports&) = delete;
     ~ProcessExports();
@@ -187,7 +186,6 @@ private:
 
     const char* prefix_;
     std::size_t prefixLength_;
-    bool (*asked_)(std::uint32_t hash);
     std::vector<LoadedObject> objects_;  // in load order, the program first; each with a GNU hash table
     bool searches_ = false;
     void* globalScope_ = nullptr;  // dlopen(nullptr): the program and the global scope
