@@ -8,7 +8,9 @@
 # slot and narrow-argument entry points. With PeersBench built (the peers'
 # packages present) also GLEW's and libepoxy's pointers, and one
 # initialisation each on a headless llvmpipe context: qvGL::initializeExtensions()
-# against glewInit, gladLoadGL and libepoxy's first use of 50 functions.
+# (the process's first, and a later one) against glewInit, gladLoadGL and
+# libepoxy's first use of 50 functions. Always also qvGL's first and later
+# initialisation in an EGL program without libGL.so.1 or X in the process.
 # Start-up: StartupBench's smallest GL program from exec to exit, without a
 # loader, linked to libqvGL and linked to GLEW.
 #   bench/entry_point_instructions.sh [build folder]
@@ -16,6 +18,7 @@ set -euo pipefail
 build=${1:-"$(cd "$(dirname "$0")/.." && pwd)/build"}
 program="$build/bench/EntryPointCallLoop"
 peers="$build/bench/PeersBench"
+egl="$build/bench/InitializeExtensionsEGL"
 command -v valgrind >/dev/null || { echo "valgrind is missing: apt-get install valgrind" >&2; exit 1; }
 [ -x "$program" ] || { echo "$program is missing: build the benchmarks first" >&2; exit 1; }
 collected() { sed -n 's/.*Collected : \([0-9]*\).*/\1/p'; }
@@ -28,6 +31,15 @@ count_peer() {
     "$peers" --instructions "$1" 2>&1 | collected
 }
 
+egl_rows() {
+  [ -x "$egl" ] || return 0
+  echo "Initialisation in an EGL program without libGL.so.1 (instructions, on llvmpipe):"
+  for when in first later; do
+    total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured "$egl" "$when" 2>&1 | collected)
+    awk -v k="qvGL::initializeExtensions(), $when" -v t="$total" 'BEGIN { printf "  %-44s %10d\n", k, t }'
+  done
+}
+
 echo "Per call (instructions, the loop's own included):"
 base=$(count none)
 for kind in glClear pointer_glBlendColor glColor4ub qv_glClear qv_glBlendColor qv_glColor4ub; do
@@ -36,23 +48,25 @@ for kind in glClear pointer_glBlendColor glColor4ub qv_glClear qv_glBlendColor q
 done
 if [ ! -x "$peers" ]; then
   echo "(PeersBench is not built: scripts/setup --benchmarks, then rebuild, for the peers' figures)"
+  egl_rows
   exit 0
 fi
 for kind in call_glew_glBlendColor call_epoxy_glBlendColor; do
   awk -v k="${kind#call_}" -v t="$(count_peer "$kind")" 'BEGIN { printf "  %-26s %6.2f\n", k, t / 1000000 }'
 done
 
-echo "Initialisation (instructions, on llvmpipe, after one unmeasured run):"
+echo "Initialisation (instructions, on llvmpipe; but for a first, after one unmeasured run):"
 qvgl=$(count_peer init_qvgl)
 row() { awk -v k="$1" -v t="$2" -v q="$qvgl" 'BEGIN { printf "  %-44s %10d %7.2fx\n", k, t, t / q }'; }
+row "qvGL::initializeExtensions(), first in process" "$(count_peer init_qvgl_cold)"
 row "qvGL::initializeExtensions() (1491 names)" "$qvgl"
-row "the same, first in the process" "$(count_peer init_qvgl_cold)"
 row "glewInit, glewExperimental off" "$(count_peer init_glew)"
 row "glewInit, glewExperimental on" "$(count_peer init_glew_experimental)"
 row "gladLoadGL (GL 4.6 compatibility, all ext.)" "$(count_peer init_glad)"
 resolved=$(count_peer epoxy_resolved)
 row "libepoxy, first use of 50 functions" "$(( $(count_peer epoxy_first_use) - resolved ))"
 row "libepoxy, the same, first in the process" "$(( $(count_peer epoxy_first_use_cold) - resolved ))"
+egl_rows
 
 # From exec to exit, the dynamic loader's relocations and symbol lookups included.
 startup="$build/bench/StartupProgram"

@@ -1,10 +1,9 @@
 #include <qvGL/gl/InitializeExtensions.h>
 
 #include <atomic>
-#include <bitset>
 #include <cstdio>
 #include <mutex>
-#include <optional>
+#include <memory>
 
 #include <qvGL/gl/detail/ResolveEntryPoint.h>
 #include <qvGL/gl/detail/SlotTable.h>
@@ -29,21 +28,6 @@ void unresolvedFSInfo(unsigned int) {
 
 std::atomic<FSInfoFn> fsInfo{&unresolvedFSInfo};
 
-// Whether a symbol hash (lowest bit cleared) may be a slot name's: one bit
-// per hash value's high half, so that an object whose gl names are none of
-// the table's (glu..., glX..., glob) is passed over. A shared bit only keeps
-// an object in the search.
-bool maySlotName(std::uint32_t hash) {
-    // In the library's own storage (trivially destroyed), so that unloading
-    // the library gives it back.
-    static const std::bitset<1 << 16> bits = [] {
-        std::bitset<1 << 16> set;
-        for (int i = 0; i < detail::kSlotCount; ++i) set.set(detail::slotNameHash(i) >> 16);
-        return set;
-    }();
-    return bits.test(hash >> 16);
-}
-
 // The first lookup: what a direct call of the name would reach, so that a
 // preloaded tracer or wrapper sees the slot functions' calls too. An answer
 // that the loaded objects' own tables gave holds while the loader maps and
@@ -52,8 +36,11 @@ bool maySlotName(std::uint32_t hash) {
 class DirectCalls {
 public:
     DirectCalls() : generation_(platform::loadGeneration()) {
-        const std::lock_guard<std::mutex> lock(rememberedLock);
-        reuse_ = remembered == generation_;
+        {
+            const std::lock_guard<std::mutex> lock(rememberedLock);
+            reuse_ = remembered == generation_;
+        }
+        if (!reuse_) findAll();
     }
     ~DirectCalls() {
         if (reuse_) return;
@@ -65,21 +52,30 @@ public:
 
     void* contextProcAddress(const char* name) const { return windowSystem_.find(name); }
 
-    // For the slot select() named; `hash` is its name's.
-    void* find(const char* name, std::uint32_t hash) {
-        if (reuse_ && settled[index_].load(std::memory_order_relaxed)) {
-            return answers[index_].load(std::memory_order_relaxed);
-        }
-        if (reuse_) return platform::directCallAddress(name);
-        if (!exports_) exports_.emplace("gl", &maySlotName);  // every slot name begins so
-        platform::ProcessExports::Answer answer;
-        void* address = exports_->find(name, hash, &answer);
-        answers[index_].store(address, std::memory_order_relaxed);
-        settled[index_].store(answer == platform::ProcessExports::Answer::HashTable, std::memory_order_relaxed);
-        return address;
+    // For the slot select() named.
+    void* find(const char* name, std::uint32_t) const {
+        if (!reuse_) return first_[index_];
+        if (settled[index_].load(std::memory_order_relaxed)) return answers[index_].load(std::memory_order_relaxed);
+        return platform::directCallAddress(name);
     }
 
 private:
+    // Every slot's answer at once: the loaded objects are read object by
+    // object, each at most once, rather than each asked 1491 times.
+    void findAll() {
+        using Answer = platform::ProcessExports::Answer;
+        static_assert(detail::kSlotCount < 65535, "the hash index holds 1 + a slot's index in 16 bits");
+        const platform::NameSet names{detail::slotNames, detail::slotHashes, detail::slotHashIndex,
+                                      detail::kSlotHashIndexBits, detail::kSlotCount};
+        first_.reset(new void*[detail::kSlotCount]);  // findEach() fills every one
+        const std::unique_ptr<Answer[]> answeredBy(new Answer[detail::kSlotCount]);
+        platform::ProcessExports("gl").findEach(names, first_.get(), answeredBy.get());
+        for (int i = 0; i < detail::kSlotCount; ++i) {
+            answers[i].store(first_[i], std::memory_order_relaxed);
+            settled[i].store(answeredBy[i] == Answer::HashTable, std::memory_order_relaxed);
+        }
+    }
+
     // Threads initialising at once in one generation store the same answers.
     static inline std::mutex rememberedLock;
     static inline platform::LoadGeneration remembered{0, ~0ull};
@@ -89,7 +85,7 @@ private:
     platform::LoadGeneration generation_;
     bool reuse_ = false;
     int index_ = 0;
-    std::optional<platform::ProcessExports> exports_;
+    std::unique_ptr<void*[]> first_;  // this initialisation's own answers, when it searched
     platform::ContextProcAddresses windowSystem_;
 };
 

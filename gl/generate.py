@@ -11,6 +11,7 @@ Writes, into the output folder:
   gl_slot_promises.inc     QVGL_PROMISE(index, major, minor, removedFromCore, "extensions")
                            per table name: what promises it to a context
   gl_slot_hashes.inc       the GNU symbol hash of each table name, in table order
+  gl_slot_hash_index.inc   an open-addressing index from a GNU hash to its table name
   gl_entry_points_x86_64.S the 1814 definitions as single jumps, for x86-64
   qvGL.map                 the linker version script (the export list)
   exports.txt              the exported qv_ names, one a line, sorted
@@ -37,6 +38,31 @@ def gnu_hash(name):
     for byte in name.encode("ascii"):
         h = (h * 33 + byte) & 0xFFFFFFFF
     return h
+
+
+# The index from a symbol hash to the table names that have it: 1 + the name's
+# table index at the hash's position (platform::hashIndexPosition), or at the
+# first free one after it; 0 is free. Twice the names' count at least, so
+# that a hash of no table name mostly meets a free position at once.
+HASH_INDEX_BITS = 14
+
+
+def hash_index_position(h, bits):
+    """platform::hashIndexPosition: the hash without its lowest bit (which an
+    ELF hash chain uses as its end mark), mixed by a multiplication."""
+    return (((h >> 1) * 0x9E3779B1) & 0xFFFFFFFF) >> (32 - bits)
+
+
+def hash_index(hashes, bits):
+    size = 1 << bits
+    assert 2 * len(hashes) <= size, "the hash index is too small for the table"
+    index = [0] * size
+    for i, h in enumerate(hashes):
+        position = hash_index_position(h, bits)
+        while index[position]:
+            position = (position + 1) % size
+        index[position] = i + 1
+    return index
 
 
 def asm_entry_points(direct, slot_entries, slot_index):
@@ -148,6 +174,11 @@ def generate(registry, table_path, out_dir):
 
     glregistry.write_if_changed(out_dir, "gl_slot_hashes.inc",
                                 HEADER + "".join(f"0x{gnu_hash(e.name):08x}u,  // {e.name}\n" for e in entries))
+
+    index = hash_index([gnu_hash(e.name) for e in entries], HASH_INDEX_BITS)
+    rows = ("".join(f"{v}," for v in index[i:i + 16]) + "\n" for i in range(0, len(index), 16))
+    glregistry.write_if_changed(out_dir, "gl_slot_hash_index.inc",
+                                HEADER + f"#define QVGL_SLOT_HASH_INDEX_BITS {HASH_INDEX_BITS}\n" + "".join(rows))
 
     slot_index = {e.name: i for i, e in enumerate(entries)}
     glregistry.write_if_changed(out_dir, "gl_entry_points_x86_64.S",

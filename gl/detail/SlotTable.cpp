@@ -30,31 +30,42 @@ const char* const groupLabels[] = {
 };
 
 struct SlotInfo {
-    const char* name;
     int group;
     void* fallback;
 };
 
 const SlotInfo slotInfo[kSlotCount] = {
-#define QVGL_SLOT(index, type, name, group) \
-    {#name, group, reinterpret_cast<void*>(&EmptySlot<index, slot_types::type>::call)},
+#define QVGL_SLOT(index, type, name, group) {group, reinterpret_cast<void*>(&EmptySlot<index, slot_types::type>::call)},
 #include "gl_slot_list.inc"
 #undef QVGL_SLOT
 };
 
-// The GNU symbol hashes of the names, computed by the generator, so that
-// initialisation searches the export table without hashing 1491 names.
+// Threads that start together may initialise, report and ask at once; each
+// item stands alone, so relaxed order suffices.
+std::atomic<bool> reported[kSlotCount] = {};
+
+}  // namespace
+
+const char* const slotNames[kSlotCount] = {
+#define QVGL_SLOT(index, type, name, group) #name,
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
+};
+
+// Computed by the generator, so that initialisation searches the export
+// tables without hashing 1491 names or indexing them.
 const std::uint32_t slotHashes[] = {
 #include "gl_slot_hashes.inc"
 };
 static_assert(sizeof slotHashes / sizeof slotHashes[0] == kSlotCount, "one hash per slot");
 
-// Threads that start together may initialise, report and ask at once; each
-// item stands alone, so relaxed order suffices.
-std::atomic<LookupSource> sources[kSlotCount] = {};
-std::atomic<bool> reported[kSlotCount] = {};
+const std::uint16_t slotHashIndex[] = {
+#include "gl_slot_hash_index.inc"
+};
+const unsigned kSlotHashIndexBits = QVGL_SLOT_HASH_INDEX_BITS;
+static_assert(sizeof slotHashIndex / sizeof slotHashIndex[0] == 1u << QVGL_SLOT_HASH_INDEX_BITS, "one whole index");
 
-}  // namespace
+std::atomic<LookupSource> slotSources[kSlotCount] = {};
 
 SlotTable slots = {
 #define QVGL_SLOT(index, type, name, group) &EmptySlot<index, slot_types::type>::call,
@@ -62,9 +73,7 @@ SlotTable slots = {
 #undef QVGL_SLOT
 };
 
-const char* slotName(int index) { return slotInfo[index].name; }
 const char* slotGroup(int index) { return groupLabels[slotInfo[index].group]; }
-std::uint32_t slotNameHash(int index) { return slotHashes[index]; }
 // Each slot is read and written as itself, atomically: the entry points read
 // them while another thread may be initialising (on x86-64 a relaxed load or
 // store is the plain instruction, so an entry point stays one jump).
@@ -88,13 +97,12 @@ void setSlotAddress(int index, void* address) {
 void* slotFallback(int index) { return slotInfo[index].fallback; }
 bool slotFilled(int index) { return slotAddress(index) != slotInfo[index].fallback; }
 LookupSource slotSource(int index) {
-    return slotFilled(index) ? sources[index].load(std::memory_order_relaxed) : LookupSource::NotFound;
+    return slotFilled(index) ? slotSources[index].load(std::memory_order_relaxed) : LookupSource::NotFound;
 }
-void setSlotSource(int index, LookupSource source) { sources[index].store(source, std::memory_order_relaxed); }
 
 int slotIndex(const char* name) {
     for (int i = 0; i < kSlotCount; ++i) {
-        if (std::strcmp(slotInfo[i].name, name) == 0) return i;
+        if (std::strcmp(slotNames[i], name) == 0) return i;
     }
     return -1;
 }
@@ -102,7 +110,7 @@ int slotIndex(const char* name) {
 void reportEmptySlot(int index, bool returnsValue) {
     if (reported[index].exchange(true, std::memory_order_relaxed)) return;
     std::fprintf(stderr, "qvGL: %s (%s) called with no driver function behind it: %s; it does nothing%s\n",
-                 slotInfo[index].name, groupLabels[slotInfo[index].group],
+                 slotNames[index], groupLabels[slotInfo[index].group],
                  qvGL::isInitialized() ? "the driver current at qvGL::initializeExtensions() does not offer it"
                                        : "qvGL::initializeExtensions() has not run yet",
                  returnsValue ? " and returns 0" : "");

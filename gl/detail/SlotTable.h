@@ -2,6 +2,7 @@
 // The process-wide table of resolved addresses behind the slot entry points.
 // Internal: the library and its tests use it; applications never see it.
 
+#include <atomic>
 #include <cstdint>
 
 #include <qvGL/gl/entry_points.h>
@@ -34,9 +35,18 @@ extern SlotTable slots __attribute__((visibility("hidden")));
 // Which lookup filled a slot at the latest initialisation.
 enum class LookupSource : std::uint8_t { NotFound, ExportTable, WindowSystem, WindowSystemEXT, WindowSystemARB };
 
-const char* slotName(int index);
+// The names and their GNU symbol hashes (computed by the generator), in table
+// order, and an index from a hash to the names that have it: 1 + the name's
+// index at platform::hashIndexPosition(hash, kSlotHashIndexBits) or at the
+// first free position after it; 0 is free.
+extern const char* const slotNames[] __attribute__((visibility("hidden")));
+extern const std::uint32_t slotHashes[] __attribute__((visibility("hidden")));
+extern const std::uint16_t slotHashIndex[] __attribute__((visibility("hidden")));
+extern const unsigned kSlotHashIndexBits __attribute__((visibility("hidden")));
+
+inline const char* slotName(int index) { return slotNames[index]; }
 const char* slotGroup(int index);
-std::uint32_t slotNameHash(int index);  // the GNU symbol hash of slotName(index)
+inline std::uint32_t slotNameHash(int index) { return slotHashes[index]; }  // the GNU symbol hash of slotName(index)
 bool slotFilled(int index);             // false while the slot holds its fallback
 LookupSource slotSource(int index);
 void* slotAddress(int index);           // the stored address, fallback included
@@ -49,7 +59,8 @@ int slotIndex(const char* name);        // -1 for a name not in the table
 // Called by a fallback: reports the empty slot once on standard error.
 void reportEmptySlot(int index, bool returnsValue);
 
-// Written by initialisation.
-void setSlotSource(int index, LookupSource source);
+// Written by initialisation; relaxed, as each item stands alone.
+extern std::atomic<LookupSource> slotSources[] __attribute__((visibility("hidden")));
+inline void setSlotSource(int index, LookupSource source) { slotSources[index].store(source, std::memory_order_relaxed); }
 
 }  // namespace qvGL::detail

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace qvGL::platform {
 namespace {
@@ -254,26 +255,46 @@ bool ExportTable::mayDefine(std::uint32_t hash) const {
     return (word & bits) == bits;
 }
 
-bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit, bool (*asked)(std::uint32_t hash)) const {
-    const std::size_t length = std::strlen(prefix);
-    if (length == 0 && !asked) return true;
-    // The hashed symbols run from symbolOffset to the end of the last chain.
-    std::uint32_t last = 0;
-    for (std::uint32_t i = 0; i < bucketCount; ++i) last = buckets[i] > last ? buckets[i] : last;
-    if (last < symbolOffset) return false;  // no hashed symbol at all
+std::uint32_t ExportTable::symbolEnd() const {
+    // The hashed symbols are sorted by bucket, so the last bucket in use
+    // holds the last chain.
+    std::uint32_t bucket = bucketCount;
+    while (bucket > 0 && buckets[bucket - 1] < symbolOffset) --bucket;
+    if (bucket == 0) return symbolOffset;  // no hashed symbol at all
+    std::uint32_t last = buckets[bucket - 1];
     while (!(chain[last - symbolOffset] & 1)) ++last;
-    if (last - symbolOffset >= limit) return true;
+    return last + 1;
+}
+
+bool ExportTable::mayDefinePrefix(const char* prefix, std::uint32_t limit) const {
+    const std::size_t length = std::strlen(prefix);
+    if (length == 0) return true;
+    const std::uint32_t end = symbolEnd();
+    if (end - symbolOffset > limit) return true;
     const auto* symbolList = static_cast<const ElfW(Sym)*>(symbols);
-    for (std::uint32_t index = symbolOffset; index <= last; ++index) {
+    for (std::uint32_t index = symbolOffset; index < end; ++index) {
         const ElfW(Sym)& symbol = symbolList[index];
         const char* name = strings + symbol.st_name;
         // The first character settles nearly every name without a call.
-        if ((length == 0 || name[0] == prefix[0]) && symbol.st_shndx != SHN_UNDEF &&
-            std::strncmp(name, prefix, length) == 0 && (!asked || asked(chain[index - symbolOffset] & ~1u))) {
+        if (name[0] == prefix[0] && symbol.st_shndx != SHN_UNDEF && std::strncmp(name, prefix, length) == 0) {
             return true;
         }
     }
     return false;
+}
+
+inline ExportTable::Entry ExportTable::entryAt(std::uint32_t index, void** address) const {
+    const ElfW(Sym)& symbol = static_cast<const ElfW(Sym)*>(symbols)[index];
+    // dlsym takes the first definition of the name it meets in this object;
+    // only a plain one is certainly that, at its plain address. (The ELF64_ST_
+    // macros read both classes alike.)
+    const unsigned visibility = ELF64_ST_VISIBILITY(symbol.st_other);
+    const bool plain = symbol.st_info == ELF64_ST_INFO(STB_GLOBAL, STT_FUNC) && symbol.st_value != 0 &&
+                       (visibility == STV_DEFAULT || visibility == STV_PROTECTED) &&
+                       (!versions || versions[index] == VER_NDX_GLOBAL);
+    if (!plain) return Entry::Unusual;
+    *address = reinterpret_cast<void*>(base + symbol.st_value);
+    return Entry::Plain;
 }
 
 ExportTable::Entry ExportTable::search(const char* name, std::uint32_t hash, void** address) const {
@@ -286,16 +307,7 @@ ExportTable::Entry ExportTable::search(const char* name, std::uint32_t hash, voi
         // An undefined entry is a reference to another object's definition.
         if (((chained ^ hash) >> 1) == 0 && symbol.st_shndx != SHN_UNDEF &&
             std::strcmp(name, strings + symbol.st_name) == 0) {
-            // dlsym takes the first definition of the name it meets in this
-            // object; only a plain one is certainly that, at its plain address.
-            // (The ELF64_ST_ macros read both classes alike.)
-            const unsigned visibility = ELF64_ST_VISIBILITY(symbol.st_other);
-            const bool plain = symbol.st_info == ELF64_ST_INFO(STB_GLOBAL, STT_FUNC) && symbol.st_value != 0 &&
-                               (visibility == STV_DEFAULT || visibility == STV_PROTECTED) &&
-                               (!versions || versions[index] == VER_NDX_GLOBAL);
-            if (!plain) return Entry::Unusual;
-            *address = reinterpret_cast<void*>(base + symbol.st_value);
-            return Entry::Plain;
+            return entryAt(index, address);
         }
         if (chained & 1) return Entry::Absent;
     }
@@ -345,11 +357,12 @@ void* LibraryExports::find(const char* name, std::uint32_t hash, Answer* answere
 namespace {
 
 struct LoadedObjects {
-    std::vector<ExportTable>* tables;
+    std::vector<ProcessExports::LoadedObject>* objects;
     std::uintptr_t dlsymAddress;
-    bool complete = true;      // every object has a table we can read
+    bool complete = true;      // every object has a GNU hash table
     bool audited = false;
     bool ownDlsym = false;     // dlsym is the C library's
+    bool first = true;
 };
 
 bool isCLibrary(const char* path) {
@@ -359,14 +372,38 @@ bool isCLibrary(const char* path) {
     return file && (std::strcmp(file, "libc.so.6") == 0 || std::strcmp(file, "libdl.so.2") == 0);
 }
 
+bool containsAddress(const dl_phdr_info& info, std::uintptr_t address) {
+    for (int i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info.dlpi_phdr[i];
+        const std::uintptr_t begin = info.dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD && address >= begin && address - begin < segment.p_memsz) return true;
+    }
+    return false;
+}
+
+bool hasGnuHashTable(const ElfW(Dyn)* dynamic) {
+    for (; dynamic->d_tag != DT_NULL; ++dynamic) {
+        if (dynamic->d_tag == DT_GNU_HASH) return true;
+    }
+    return false;
+}
+
+// Only what says whether the tables may answer at all: each table is read
+// when a name first reaches its object.
 int collectObject(dl_phdr_info* info, std::size_t, void* data) {
-    auto* objects = static_cast<LoadedObjects*>(data);
-    if (objects->tables->empty() && lookupsAudited(dynamicSection(*info))) objects->audited = true;
-    if (Mapping(*info).contains(objects->dlsymAddress, 1)) objects->ownDlsym = isCLibrary(info->dlpi_name);
-    ExportTable table = readExportTable(*info);
+    auto* loaded = static_cast<LoadedObjects*>(data);
+    const ElfW(Dyn)* dynamic = dynamicSection(*info);
+    if (loaded->first && lookupsAudited(dynamic)) loaded->audited = true;
+    loaded->first = false;
+    if (containsAddress(*info, loaded->dlsymAddress)) loaded->ownDlsym = isCLibrary(info->dlpi_name);
     // An object without a dynamic section (the vDSO may lack one) defines nothing.
-    if (!table.valid() && dynamicSection(*info)) objects->complete = false;
-    if (table.valid()) objects->tables->push_back(table);
+    if (!dynamic) return 0;
+    if (!hasGnuHashTable(dynamic)) loaded->complete = false;
+    ProcessExports::LoadedObject object;
+    object.base = info->dlpi_addr;
+    object.segments = info->dlpi_phdr;
+    object.segmentCount = info->dlpi_phnum;
+    loaded->objects->push_back(object);
     return 0;
 }
 
@@ -385,20 +422,33 @@ LoadGeneration loadGeneration() {
     return generation;
 }
 
-ProcessExports::ProcessExports(const char* prefix, bool (*asked)(std::uint32_t hash))
-    : prefix_(prefix), prefixLength_(std::strlen(prefix)), asked_(asked) {
-    LoadedObjects objects{&tables_, reinterpret_cast<std::uintptr_t>(&dlsym)};
-    tables_.reserve(64);
-    dl_iterate_phdr(&collectObject, &objects);
+ProcessExports::ProcessExports(const char* prefix) : prefix_(prefix), prefixLength_(std::strlen(prefix)) {
+    LoadedObjects loaded{&objects_, reinterpret_cast<std::uintptr_t>(&dlsym)};
+    objects_.reserve(64);
+    dl_iterate_phdr(&collectObject, &loaded);
     globalScope_ = dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
-    searches_ = objects.complete && !objects.audited && objects.ownDlsym && globalScope_;
-    if (!searches_) tables_.clear();
-    scopes_.assign(tables_.size(), Scope::Unknown);
-    prefixed_.assign(tables_.size(), Prefixed::Unknown);
+    searches_ = loaded.complete && !loaded.audited && loaded.ownDlsym && globalScope_;
+    if (!searches_) objects_.clear();
 }
 
 ProcessExports::~ProcessExports() {
     if (globalScope_) dlclose(globalScope_);
+}
+
+// Read in place when a name first reaches the object (the object stays
+// loaded meanwhile, as the caller's own use of it requires); invalid where the
+// table does not lie inside the object, and then dlsym answers what reaches it.
+const ExportTable& ProcessExports::table(std::size_t object) const {
+    const LoadedObject& loaded = objects_[object];
+    if (!loaded.read) {
+        dl_phdr_info info{};
+        info.dlpi_addr = loaded.base;
+        info.dlpi_phdr = static_cast<const ElfW(Phdr)*>(loaded.segments);
+        info.dlpi_phnum = static_cast<ElfW(Half)>(loaded.segmentCount);
+        loaded.table = readExportTable(info);
+        loaded.read = true;
+    }
+    return loaded.table;
 }
 
 // The first object in load order that defines a name is dlsym's answer when
@@ -406,10 +456,9 @@ ProcessExports::~ProcessExports() {
 // what is loaded later comes after it there. Whether it is (and not only in
 // a RTLD_LOCAL group, reached after the whole global scope) is asked once.
 bool ProcessExports::inGlobalScope(std::size_t object, const char* name, void* address) const {
-    if (scopes_[object] == Scope::Unknown) {
-        scopes_[object] = dlsym(globalScope_, name) == address ? Scope::Global : Scope::Other;
-    }
-    return scopes_[object] == Scope::Global;
+    Scope& scope = objects_[object].scope;
+    if (scope == Scope::Unknown) scope = dlsym(globalScope_, name) == address ? Scope::Global : Scope::Other;
+    return scope == Scope::Global;
 }
 
 // Whether the object may define a name with the prefix, settled the first
@@ -417,24 +466,25 @@ bool ProcessExports::inGlobalScope(std::size_t object, const char* name, void* a
 // Bloom test for each name asked; larger objects keep the Bloom tests.
 bool ProcessExports::definesPrefixed(std::size_t object) const {
     constexpr std::uint32_t kNamesReadAtMost = 256;
-    if (prefixed_[object] == Prefixed::Unknown) {
-        prefixed_[object] = tables_[object].mayDefinePrefix(prefix_, kNamesReadAtMost, asked_) ? Prefixed::Yes : Prefixed::No;
+    Prefixed& prefixed = objects_[object].prefixed;
+    if (prefixed == Prefixed::Unknown) {
+        prefixed = table(object).mayDefinePrefix(prefix_, kNamesReadAtMost) ? Prefixed::Yes : Prefixed::No;
     }
-    return prefixed_[object] == Prefixed::Yes;
+    return prefixed == Prefixed::Yes;
 }
 
 void* ProcessExports::find(const char* name, std::uint32_t hash, Answer* answeredBy) const {
-    if (searches_ && std::strncmp(name, prefix_, prefixLength_) == 0) {
+    if (searched(name)) {
         if (answeredBy) *answeredBy = Answer::HashTable;
-        const std::size_t count = tables_.size();
+        const std::size_t count = objects_.size();
         std::size_t i = 0;
         void* address = nullptr;
         ExportTable::Entry entry = ExportTable::Entry::Absent;
         for (; i < count; ++i) {
-            const Prefixed prefixed = prefixed_[i];
-            if (prefixed == Prefixed::No || (prefixed == Prefixed::Unknown && !definesPrefixed(i))) continue;
-            if (!tables_[i].mayDefine(hash)) continue;
-            entry = tables_[i].search(name, hash, &address);
+            const ExportTable& objectTable = table(i);
+            if (!objectTable.valid()) break;  // it could define anything
+            if (!definesPrefixed(i) || !objectTable.mayDefine(hash)) continue;
+            entry = objectTable.search(name, hash, &address);
             if (entry != ExportTable::Entry::Absent) break;
         }
         if (i == count) return nullptr;  // no loaded object defines it
@@ -442,6 +492,148 @@ void* ProcessExports::find(const char* name, std::uint32_t hash, Answer* answere
     }
     if (answeredBy) *answeredBy = Answer::Loader;
     return directCallAddress(name);
+}
+
+namespace {
+
+// What one name's search came to: the first object that defines it and how.
+struct FirstDefinition {
+    static constexpr std::uint32_t kNone = ~0u;       // no object reached defines it
+    static constexpr std::uint32_t kUnreadable = kNone - 1;  // not searched, or an object that could define anything was reached
+    std::uint32_t object = kNone;
+    ExportTable::Entry entry = ExportTable::Entry::Absent;
+};
+
+// Reading an object whole costs about half as many instructions per symbol
+// as asking it one name through its Bloom filter (measured under callgrind on
+// glvnd's, the C++ and the C libraries); a name found costs about the same
+// either way.
+constexpr std::size_t kSymbolCost = 1;
+constexpr std::size_t kNameCost = 2;
+
+// The positions in `hashes` that the table's Bloom filter lets pass, in
+// order; no branch on the outcome, as most names pass over most objects.
+std::size_t bloomPasses(const ExportTable& table, const std::uint32_t* hashes, std::size_t count, std::uint32_t* passes) {
+    constexpr unsigned kBits = sizeof(std::uintptr_t) * 8;
+    const std::uintptr_t* bloom = table.bloom;
+    const std::uint32_t mask = table.bloomMask, shift = table.bloomShift;
+    std::size_t passed = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t hash = hashes[k];
+        const std::uintptr_t word = bloom[(hash / kBits) & mask];
+        passes[passed] = static_cast<std::uint32_t>(k);
+        passed += (word >> (hash % kBits)) & (word >> ((hash >> shift) % kBits)) & 1;
+    }
+    return passed;
+}
+
+// The hashed symbols (counted from the table's first) whose hash has a
+// position in use in the names' index, in order.
+std::size_t indexedSymbols(const ExportTable& table, std::uint32_t end, const NameSet& set, std::uint32_t* symbols) {
+    const std::uint32_t* chain = table.chain;
+    const std::uint16_t* index = set.index;
+    const unsigned bits = set.indexBits;
+    const std::uint32_t count = end - table.symbolOffset;
+    std::size_t found = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        symbols[found] = k;
+        found += index[hashIndexPosition(chain[k], bits)] != 0;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool ProcessExports::searched(const char* name) const {
+    if (!searches_) return false;
+    for (std::size_t i = 0; i < prefixLength_; ++i) {
+        if (name[i] != prefix_[i]) return false;
+    }
+    return true;
+}
+
+void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answeredBy) const {
+    const auto count = static_cast<std::size_t>(set.count);
+    std::unique_ptr<FirstDefinition[]> found(new FirstDefinition[count]);
+    // The names no object read so far defines, and their hashes beside them.
+    std::unique_ptr<std::uint32_t[]> open(new std::uint32_t[count]), openHashes(new std::uint32_t[count]);
+    std::size_t openCount = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        addresses[n] = nullptr;
+        if (searched(set.names[n])) {
+            open[openCount] = static_cast<std::uint32_t>(n);
+            openHashes[openCount++] = set.hashes[n];
+        } else {
+            found[n].object = FirstDefinition::kUnreadable;  // dlsym's alone
+        }
+    }
+    std::vector<std::uint32_t> passes;  // what bloomPasses() or indexedSymbols() found
+    const std::uint32_t indexMask = (1u << set.indexBits) - 1;
+    for (std::size_t object = 0; object < objects_.size() && openCount > 0; ++object) {
+        const ExportTable& t = table(object);
+        if (!t.valid()) {
+            for (std::size_t k = 0; k < openCount; ++k) found[open[k]].object = FirstDefinition::kUnreadable;
+            break;
+        }
+        std::size_t settled = 0;
+        const std::uint32_t end = t.symbolEnd();
+        const std::uint32_t symbolCount = end - t.symbolOffset;
+        if (symbolCount * kSymbolCost < openCount * kNameCost) {
+            // Each symbol's hash against the names' index; the first
+            // definition of a name in the object is dlsym's, as search() takes it.
+            if (passes.size() < symbolCount) passes.resize(symbolCount);
+            const std::size_t candidates = indexedSymbols(t, end, set, passes.data());
+            const auto* symbolList = static_cast<const ElfW(Sym)*>(t.symbols);
+            for (std::size_t c = 0; c < candidates; ++c) {
+                const std::uint32_t index = t.symbolOffset + passes[c];
+                const std::uint32_t chained = t.chain[passes[c]];
+                for (std::uint32_t position = hashIndexPosition(chained, set.indexBits); set.index[position];
+                     position = (position + 1) & indexMask) {
+                    const std::uint32_t n = set.index[position] - 1u;
+                    if (((set.hashes[n] ^ chained) >> 1) != 0 || found[n].object != FirstDefinition::kNone) continue;
+                    const ElfW(Sym)& symbol = symbolList[index];
+                    if (symbol.st_shndx == SHN_UNDEF || std::strcmp(set.names[n], t.strings + symbol.st_name) != 0) continue;
+                    found[n] = {static_cast<std::uint32_t>(object), t.entryAt(index, &addresses[n])};
+                    ++settled;
+                }
+            }
+        } else {
+            if (passes.size() < openCount) passes.resize(openCount);
+            const std::size_t passed = bloomPasses(t, openHashes.get(), openCount, passes.data());
+            for (std::size_t p = 0; p < passed; ++p) {
+                const std::uint32_t n = open[passes[p]];
+                const ExportTable::Entry entry = t.search(set.names[n], set.hashes[n], &addresses[n]);
+                if (entry == ExportTable::Entry::Absent) continue;
+                found[n] = {static_cast<std::uint32_t>(object), entry};
+                ++settled;
+            }
+        }
+        if (settled == 0) continue;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < openCount; ++k) {
+            if (found[open[k]].object != FirstDefinition::kNone) continue;
+            open[kept] = open[k];
+            openHashes[kept++] = openHashes[k];
+        }
+        openCount = kept;
+    }
+    // In the names' order, as find() would ask them: a name its object's
+    // table settled plainly is the table's answer once the object is in the
+    // global scope; dlsym answers every other name.
+    for (std::size_t n = 0; n < count; ++n) {
+        const FirstDefinition& first = found[n];
+        if (first.object == FirstDefinition::kNone) {
+            answeredBy[n] = Answer::HashTable;  // no loaded object defines it
+            continue;
+        }
+        if (first.object != FirstDefinition::kUnreadable && first.entry == ExportTable::Entry::Plain &&
+            inGlobalScope(first.object, set.names[n], addresses[n])) {
+            answeredBy[n] = Answer::HashTable;
+            continue;
+        }
+        answeredBy[n] = Answer::Loader;
+        addresses[n] = directCallAddress(set.names[n]);
+    }
 }
 
 void* contextProcAddress(const char* name) {

@@ -44,20 +44,42 @@ constexpr std::uint32_t symbolHash(const char* name) {
     return hash;
 }
 
+// Where a hash goes in an open-addressing index of names by hash (the
+// generator builds the slot names' so): the hash without its lowest bit,
+// which an ELF hash chain uses as its end mark, mixed by a multiplication.
+constexpr std::uint32_t hashIndexPosition(std::uint32_t hash, unsigned bits) {
+    return ((hash >> 1) * 0x9E3779B1u) >> (32 - bits);
+}
+
+// Names asked at once: their hashes (symbolHash) and an index from a hash to
+// them, 1 << indexBits positions holding 1 + a name's index at
+// hashIndexPosition(hash, indexBits) or at the first free position after
+// it, 0 where free; at most half of them used.
+struct NameSet {
+    const char* const* names;
+    const std::uint32_t* hashes;
+    const std::uint16_t* index;
+    unsigned indexBits;
+    int count;
+};
+
 // One loaded object's GNU hash table, read in place.
 struct ExportTable {
     enum class Entry : std::uint8_t { Absent, Plain, Unusual };
 
     // False only where the object certainly does not define the name (its Bloom filter).
     bool mayDefine(std::uint32_t hash) const;
-    // False where the object defines no name that begins with `prefix` and
-    // that `asked` (given the name's hash, its lowest bit cleared) may ask
-    // for, found by reading its names when they are few (at most `limit`);
-    // true otherwise (then the Bloom filter decides name by name).
-    bool mayDefinePrefix(const char* prefix, std::uint32_t limit, bool (*asked)(std::uint32_t hash)) const;
+    // False where the object defines no name that begins with `prefix`,
+    // found by reading its names when they are few (at most `limit`); true
+    // otherwise (then the Bloom filter decides name by name).
+    bool mayDefinePrefix(const char* prefix, std::uint32_t limit) const;
     // What the object defines under the name: nothing, one plain, unversioned,
     // global function (its address stored), or something dlsym must judge.
     Entry search(const char* name, std::uint32_t hash, void** address) const;
+    // What symbol `index`, a definition, is (as search() judges it).
+    Entry entryAt(std::uint32_t index, void** address) const;
+    // One past the last hashed symbol (symbolOffset when none is).
+    std::uint32_t symbolEnd() const;
     bool valid() const { return buckets != nullptr; }
 
     std::uintptr_t base = 0;
@@ -124,30 +146,47 @@ public:
     using Answer = LibraryExports::Answer;
 
     // Names beginning with `prefix` are answered; an object that defines none
-    // of them (or none that `asked` may ask for) is passed over. Other names go to dlsym.
-    explicit ProcessExports(const char* prefix = "", bool (*asked)(std::uint32_t hash) = nullptr);
+    // of them is passed over. Other names go to dlsym.
+    explicit ProcessExports(const char* prefix = "");
     ProcessExports(const ProcessExports&) = delete;
     ProcessExports& operator=(const ProcessExports&) = delete;
     ~ProcessExports();
 
     void* find(const char* name, std::uint32_t hash, Answer* answeredBy = nullptr) const;
+    // find()'s answer for each of many names, found object by object rather
+    // than name by name: an object is either read whole, once (when it has
+    // fewer names than are still asked), or asked each name still open
+    // through its Bloom filter. The objects past the last that defines one of
+    // the names are never read. The names go to dlsym in their order.
+    void findEach(const NameSet& names, void** addresses, Answer* answeredBy) const;
     // False when every name goes to dlsym.
     bool searchesHashTables() const { return searches_; }
 
-private:
     enum class Scope : std::int8_t { Unknown, Global, Other };
 
     enum class Prefixed : std::int8_t { Unknown, Yes, No };
 
+    // A loaded object as the loader reported it; its table is read when a
+    // name first reaches it.
+    struct LoadedObject {
+        std::uintptr_t base = 0;
+        const void* segments = nullptr;
+        unsigned segmentCount = 0;
+        mutable bool read = false;
+        mutable Scope scope = Scope::Unknown;
+        mutable Prefixed prefixed = Prefixed::Unknown;
+        mutable ExportTable table;
+    };
+
+private:
+    bool searched(const char* name) const;  // answered from the tables when they can
+    const ExportTable& table(std::size_t object) const;
     bool inGlobalScope(std::size_t object, const char* name, void* address) const;
     bool definesPrefixed(std::size_t object) const;
 
     const char* prefix_;
     std::size_t prefixLength_;
-    bool (*asked_)(std::uint32_t hash);
-    std::vector<ExportTable> tables_;  // in load order, the program first
-    mutable std::vector<Scope> scopes_;
-    mutable std::vector<Prefixed> prefixed_;
+    std::vector<LoadedObject> objects_;  // in load order, the program first; each with a GNU hash table
     bool searches_ = false;
     void* globalScope_ = nullptr;  // dlopen(nullptr): the program and the global scope
 };

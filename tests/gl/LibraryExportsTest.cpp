@@ -29,6 +29,18 @@ TEST(LibraryExportsTest, TheGeneratedHashesAreTheLoadersHashes) {
     }
 }
 
+TEST(LibraryExportsTest, TheGeneratedIndexFindsEveryName) {
+    const std::uint32_t mask = (1u << detail::kSlotHashIndexBits) - 1;
+    int used = 0;
+    for (std::uint32_t position = 0; position <= mask; ++position) used += detail::slotHashIndex[position] != 0;
+    EXPECT_EQ(used, detail::kSlotCount);
+    for (int i = 0; i < detail::kSlotCount; ++i) {
+        std::uint32_t position = platform::hashIndexPosition(detail::slotNameHash(i), detail::kSlotHashIndexBits);
+        while (detail::slotHashIndex[position] != 0 && detail::slotHashIndex[position] != i + 1) position = (position + 1) & mask;
+        EXPECT_EQ(detail::slotHashIndex[position], i + 1) << detail::slotName(i);
+    }
+}
+
 TEST(LibraryExportsTest, EverySystemGLAnswerIsDlsyms) {
     // libGL.so.1, the library with every name; the test links it.
     platform::LibraryHandle library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -115,6 +127,40 @@ TEST(LibraryExportsTest, NoLibraryFindsNothing) {
     EXPECT_EQ(table.find("glClear", platform::symbolHash("glClear")), nullptr);
 }
 
+// Names asked at once, indexed as the generator indexes the slot names.
+struct AskedNames {
+    explicit AskedNames(const std::vector<const char*>& asked) : names(asked) {
+        for (const char* name : names) hashes.push_back(platform::symbolHash(name));
+        while ((1u << bits) < 2 * names.size()) ++bits;
+        index.assign(std::size_t(1) << bits, 0);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::uint32_t position = platform::hashIndexPosition(hashes[i], bits);
+            while (index[position]) position = (position + 1) & ((1u << bits) - 1);
+            index[position] = static_cast<std::uint16_t>(i + 1);
+        }
+    }
+    platform::NameSet set() const {
+        return {names.data(), hashes.data(), index.data(), bits, static_cast<int>(names.size())};
+    }
+
+    std::vector<const char*> names;
+    std::vector<std::uint32_t> hashes;
+    std::vector<std::uint16_t> index;
+    unsigned bits = 1;
+};
+
+// Each of findEach()'s answers against dlsym(RTLD_DEFAULT): the objects are
+// read whole or asked name by name, depending on how many names are asked.
+void expectEachIsADirectCall(const platform::ProcessExports& process, const std::vector<const char*>& names) {
+    const AskedNames asked(names);
+    std::vector<void*> addresses(names.size());
+    std::vector<Answer> answers(names.size());
+    process.findEach(asked.set(), addresses.data(), answers.data());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(addresses[i], dlsym(RTLD_DEFAULT, names[i])) << names[i] << " asked with " << names.size() - 1 << " others";
+    }
+}
+
 // What a direct call reaches: for every name initialisation asks, for names
 // beyond the table, and for a sample library's names, loaded into the global
 // scope or into a group of its own, where dlsym(RTLD_DEFAULT) does not see them.
@@ -125,6 +171,8 @@ void expectDirectCallAnswers(const std::vector<const char*>& names, bool fromHas
         LibraryExports::Answer answer;
         EXPECT_EQ(process.find(name, platform::symbolHash(name), &answer), dlsym(RTLD_DEFAULT, name)) << name;
     }
+    expectEachIsADirectCall(platform::ProcessExports(), names);
+    expectEachIsADirectCall(platform::ProcessExports(), {names.front()});
 }
 
 TEST(ProcessExportsTest, EveryAnswerIsWhatADirectCallReaches) {
@@ -143,6 +191,13 @@ TEST(ProcessExportsTest, EveryAnswerIsWhatADirectCallReaches) {
     }
     // libGL.so.1 (linked here) defines every table name plainly.
     EXPECT_GE(fromHashTables, detail::kSlotCount);
+
+    // All at once, as initialisation asks them, and one at a time.
+    expectEachIsADirectCall(process, names);
+    expectEachIsADirectCall(platform::ProcessExports("gl"), names);
+    for (const char* name : {"glBlendColor", "glClear", "malloc", "glNoSuchFunctionQV"}) {
+        expectEachIsADirectCall(platform::ProcessExports("gl"), {name});
+    }
 
     // Answering only gl names, as initialisation does, passes over the objects
     // that define none and leaves every other name to dlsym.
