@@ -1,6 +1,7 @@
 #pragma once
 // The one place that knows how the system GL library and its window-system
-// bindings are reached on Linux. Everything else asks through these calls.
+// bindings are reached (platform.cpp on Linux, platform_windows.cpp on
+// Windows). Everything else asks through these calls.
 
 #include <cstdint>
 
@@ -64,7 +65,11 @@ void* contextProcAddress(const char* name);
 ContextHandle currentContext();
 
 // The window-system binding that made a context current.
+#if defined(_WIN32)
+enum class Binding : std::uint8_t { NoContext, WGL };
+#else
 enum class Binding : std::uint8_t { NoContext, GLX, EGL };
+#endif
 
 struct CurrentContext {
     ContextHandle context;  // as currentContext() gives it
