@@ -8,7 +8,7 @@
 
 #include <qvGL/gl/InitializeExtensions.h>
 #include <qvGL/gl/entry_points.h>
-#include "WglTestContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 #include <cstdlib>
 
@@ -25,7 +25,7 @@ TEST(EntryPointsWindowsGLTest, ExportedUnderTheirOwnNames) {
 }
 
 TEST(EntryPointsWindowsGLTest, InitializedSlotsDrawIntoAFramebuffer) {
-    WglTestContext context;
+    HeadlessContext context;
     ASSERT_TRUE(context.valid()) << context.error();
     initializeExtensions();
     EXPECT_TRUE(isInitialized());

@@ -7,7 +7,7 @@
 
 #include <qvGL/gl/detail/platform.h>
 #include <qvGL/gl/detail/platformResidency.h>
-#include "WglTestContext.h"
+#include <qvGL/headless/HeadlessContext.h>
 
 namespace qvGL::test {
 namespace {
@@ -19,24 +19,25 @@ void* opengl32(const char* name) {
 class PlatformWindowsGLTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(context_.valid()) << context_.error(); }
-    WglTestContext context_;
+    HeadlessContext context_;
 };
 
 TEST_F(PlatformWindowsGLTest, CurrentContextIsWglsOwn) {
-    ASSERT_NE(wglGetCurrentContext(), nullptr);
-    EXPECT_EQ(platform::currentContext(), context_.handle());
+    const HGLRC own = wglGetCurrentContext();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(platform::currentContext(), own);
     const platform::CurrentContext current = platform::currentContextAndBinding();
-    EXPECT_EQ(current.context, context_.handle());
+    EXPECT_EQ(current.context, own);
     EXPECT_EQ(current.binding, platform::Binding::WGL);
-    EXPECT_TRUE(platform::isCurrentContext(context_.handle(), platform::Binding::WGL));
+    EXPECT_TRUE(platform::isCurrentContext(own, platform::Binding::WGL));
 
-    WglTestContext other;
+    HeadlessContext other;
     ASSERT_TRUE(other.valid()) << other.error();
-    EXPECT_EQ(platform::currentContext(), other.handle());
-    EXPECT_NE(platform::currentContext(), context_.handle()) << "a second context must compare unequal";
-    EXPECT_FALSE(platform::isCurrentContext(context_.handle(), platform::Binding::WGL));
+    EXPECT_EQ(platform::currentContext(), wglGetCurrentContext());
+    EXPECT_NE(platform::currentContext(), own) << "a second context must compare unequal";
+    EXPECT_FALSE(platform::isCurrentContext(own, platform::Binding::WGL));
     ASSERT_TRUE(context_.makeCurrent());
-    EXPECT_EQ(platform::currentContext(), context_.handle());
+    EXPECT_EQ(platform::currentContext(), own);
 }
 
 TEST_F(PlatformWindowsGLTest, ContextLookupIsWglGetProcAddress) {
@@ -64,7 +65,7 @@ TEST_F(PlatformWindowsGLTest, ExportTableIsOpengl32) {
 }
 
 TEST_F(PlatformWindowsGLTest, NothingIsCurrentAfterRelease) {
-    WglTestContext::releaseCurrent();
+    HeadlessContext::releaseCurrent();
     EXPECT_EQ(platform::currentContext(), nullptr);
     EXPECT_EQ(platform::currentContextAndBinding().binding, platform::Binding::NoContext);
     EXPECT_EQ(platform::contextProcAddress("glActiveTexture"), nullptr);

@@ -1,6 +1,25 @@
-# The Windows build past qvGL.dll: its tests, cross-built with MinGW-w64 and
-# run under Wine (CMake's cross-compiling emulator, cmake/toolchain-mingw64.cmake).
-# The headless library, the tools and the demo are Linux only so far.
+# The Windows build past qvGL.dll: qvGL-headless.dll, and the tests,
+# cross-built with MinGW-w64 and run under Wine (CMake's cross-compiling
+# emulator, cmake/toolchain-mingw64.cmake). The tools and the demo are Linux only so far.
+
+# Windows finds a DLL beside the program that loads it: the test programs are put beside them.
+set_target_properties(qvGL PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+# qvGL-headless.dll: a WGL context on a hidden window.
+add_library(qvgl_headless SHARED headless/HeadlessContext_windows.cpp headless/detail/WglContext.cpp)
+add_library(qvGL::headless ALIAS qvgl_headless)
+set_target_properties(qvgl_headless PROPERTIES OUTPUT_NAME qvGL-headless EXPORT_NAME headless
+  PREFIX "" IMPORT_PREFIX "lib" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_compile_definitions(qvgl_headless PRIVATE QVGL_BUILDING_DLL=1)
+target_link_libraries(qvgl_headless PRIVATE ${QVGL_LIBGL} gdi32 user32)
+target_include_directories(qvgl_headless PUBLIC
+  "$<BUILD_INTERFACE:${QVGL_INCLUDE_LINK}>" "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+install(FILES headless/HeadlessContext.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/qvGL/headless")
+install(TARGETS qvgl_headless EXPORT qvGLTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 
 if(NOT QVGL_BUILD_TESTS)
   return()
@@ -15,7 +34,7 @@ if(NOT EXISTS "${QVGL_GOOGLETEST_SOURCE}/CMakeLists.txt")
                       "install the Debian package 'googletest', or set QVGL_GOOGLETEST_SOURCE.")
 endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory("${QVGL_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
 
@@ -32,7 +51,6 @@ function(qvgl_add_windows_test name)
   else()
     target_link_libraries(${name} PRIVATE qvgl_internal gtest_main)
   endif()
-  # Windows finds a DLL beside the program that loads it.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   if(T_SKIP)
     add_test(NAME ${name} COMMAND ${name} "--gtest_filter=-${T_SKIP}")
@@ -57,11 +75,13 @@ endforeach()
 
 # On a WGL context of the system opengl32.dll: the platform layer, and the
 # entry points through qvGL.dll and its import library as an application has them.
-set_target_properties(qvGL PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-qvgl_add_windows_test(platformWindowsGLTest SOURCES "${QVGL_TESTS}/gl/platformWindowsGLTest.cpp" LABELS gl)
+qvgl_add_windows_test(platformWindowsGLTest SOURCES "${QVGL_TESTS}/gl/platformWindowsGLTest.cpp"
+                      LABELS gl LIBS qvgl_internal qvgl_headless)
 qvgl_add_windows_test(EntryPointsWindowsGLTest SOURCES "${QVGL_TESTS}/gl/EntryPointsWindowsGLTest.cpp"
-                      LABELS gl LIBS qvGL)
-foreach(test IN ITEMS platformWindowsGLTest EntryPointsWindowsGLTest)
+                      LABELS gl LIBS qvGL qvgl_headless)
+qvgl_add_windows_test(HeadlessContextWindowsGLTest SOURCES "${QVGL_TESTS}/headless/HeadlessContextWindowsGLTest.cpp"
+                      LABELS gl LIBS qvGL qvgl_headless)
+foreach(test IN ITEMS platformWindowsGLTest EntryPointsWindowsGLTest HeadlessContextWindowsGLTest)
   target_link_libraries(${test} PRIVATE ${QVGL_LIBGL} gdi32)
 endforeach()
 
@@ -71,3 +91,20 @@ add_test(NAME EntryJumpsTest
   COMMAND Python3::Interpreter "${QVGL_TESTS}/gl/check_entry_jumps_pe.py" "${QVGL_MINGW_OBJDUMP}"
           $<TARGET_FILE:qvGL> "${QVGL_GENERATED}/gl_entry_list.inc" "${QVGL_GENERATED}/gl_slot_list.inc")
 set_tests_properties(EntryJumpsTest PROPERTIES LABELS unit)
+
+# The real-GL tests of the Linux suite, on the headless WGL context. Left out:
+# DriverMessagesGLTest, as Wine's opengl32 hands the driver a callback of its
+# own for the application's, so GL_DEBUG_CALLBACK_FUNCTION reads back Wine's,
+# and releaseDriverMessages() rightly gives back no callback it cannot see as
+# the library's; the tests of EGL, GLX, the fake driver, unloading, fork and
+# process exit are Linux's.
+add_library(qvgl_test_support STATIC "${QVGL_TESTS}/support/GLTest.cpp")
+target_include_directories(qvgl_test_support PUBLIC "${QVGL_TESTS}/support")
+target_link_libraries(qvgl_test_support PUBLIC qvgl_internal qvgl_headless gtest)
+foreach(test IN ITEMS backing/BasicBackingStoreGLTest backing/DrawBackingStoreGLTest composite/FBOCompositorGLTest
+                      fbo/FrameBufferObjectGLTest gl/ContextPromisesGLTest
+                      gl/EntryPointsGLTest gl/GLObjectsGLTest gl/MatrixStackGLTest
+                      shader/ShaderFunctionsGLTest shader/ShaderObjectGLTest shader/ShaderProgramGLTest)
+  get_filename_component(name "${test}" NAME)
+  qvgl_add_windows_test(${name} SOURCES "${QVGL_TESTS}/${test}.cpp" LABELS gl LIBS qvgl_test_support gmock)
+endforeach()
