@@ -16,7 +16,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/${QVGL_MINGW_TRIPLE} /usr/share/mingw-w64)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages such as an installed qvGL may sit in any prefix.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # The compiler's own runtime (libstdc++, libgcc, winpthread) goes into each
 # DLL and program, so that nothing but system DLLs is needed beside them.

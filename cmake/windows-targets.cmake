@@ -108,3 +108,11 @@ foreach(test IN ITEMS backing/BasicBackingStoreGLTest backing/DrawBackingStoreGL
   get_filename_component(name "${test}" NAME)
   qvgl_add_windows_test(${name} SOURCES "${QVGL_TESTS}/${test}.cpp" LABELS gl LIBS qvgl_test_support gmock)
 endforeach()
+
+# The installed tree and an application cross-built against it, run under Wine.
+if(QVGL_WINE)
+  add_test(NAME InstallTest
+    COMMAND "${QVGL_TESTS}/install/check_install_windows.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_TOOLCHAIN_FILE}"
+            "${QVGL_MINGW_OBJDUMP}" "${QVGL_WINE}")
+  set_tests_properties(InstallTest PROPERTIES LABELS unit TIMEOUT 300)
+endif()
