@@ -21,6 +21,15 @@ install(TARGETS qvgl_headless EXPORT qvGLTargets
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 
+# The release archive (scripts/package --windows): what cmake --install puts
+# in a prefix, in one ZIP.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME qvGL)
+set(CPACK_PACKAGE_VENDOR qvGL)
+set(CPACK_PACKAGE_FILE_NAME "qvGL-${PROJECT_VERSION}-win64")
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+include(CPack)
+
 if(NOT QVGL_BUILD_TESTS)
   return()
 endif()
