@@ -125,3 +125,33 @@ if(QVGL_WINE)
             "${QVGL_MINGW_OBJDUMP}" "${QVGL_WINE}")
   set_tests_properties(InstallTest PROPERTIES LABELS unit TIMEOUT 300)
 endif()
+
+# The same programs once more with another driver answer (Mesa under Wine
+# reads the variables as on Linux), or with only their threads cases, where
+# their calls are the process's first: qvgl_windows_case(<name> <program>
+# [ENVIRONMENT <VAR=value>...] [ARGS <arguments>...]). Left out of the Linux
+# variants: DrawBackingStoreGLTest on OpenGL 1.3, whose application-state case
+# builds a GLSL program, as GLX gives functions past the context's version and
+# Wine's wglGetProcAddress does not; and FBOCompositorGLTest without
+# GL_EXT_framebuffer_blit, where Wine's wglGetProcAddress then gives no
+# GL_EXT_framebuffer_object function either.
+function(qvgl_windows_case name program)
+  cmake_parse_arguments(T "" "" "ENVIRONMENT;ARGS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${program} ${T_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS gl TIMEOUT 300)
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+endfunction()
+qvgl_windows_case(FBOCompositorGLTest_glsl120 FBOCompositorGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 MESA_SHADER_CACHE_DISABLE=true)
+qvgl_windows_case(FBOCompositorGLTest_noShaderObjects FBOCompositorGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=1.5 MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_shader)
+qvgl_windows_case(FrameBufferObjectGLTest_renderbufferMultisample FrameBufferObjectGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=3.0 MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_multisample)
+qvgl_windows_case(FrameBufferObjectGLTest_noMultisample FrameBufferObjectGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=2.1
+  "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_multisample -GL_EXT_framebuffer_multisample -GL_EXT_framebuffer_multisample_blit_scaled -GL_ARB_framebuffer_object")
+foreach(program IN ITEMS EntryPoints ContextPromises MatrixStack)
+  qvgl_windows_case(${program}GLTest.threads ${program}GLTest ARGS --gtest_filter=${program}ThreadsGLTest.*)
+endforeach()
