@@ -48,7 +48,8 @@ HeadlessContext::HeadlessContext(const Options& options) : options_(options) {
     HDC previousDc = wglGetCurrentDC();
     auto* made = new detail::WglContext;
     context_ = made;
-    valid_ = made->create(options_, error_) && made->makeCurrent(error_);
+    valid_ = made->create(options_, error_) && made->makeCurrent(error_) &&
+             detail::checkDrawableSize(options_, *made, error_);
     if (!valid_) {
         destroy();
         if (previous) wglMakeCurrent(previousDc, previous);

@@ -1,6 +1,7 @@
 #include "WglContext.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/wglext.h>
 
 #include <cstdint>
@@ -274,6 +275,31 @@ void* WglContext::procAddress(const char* name) const {
         return address;
     }
     return wglProcAddress(name);
+}
+
+bool checkDrawableSize(const HeadlessContext::Options& options, const WglContext& context, std::string& error) {
+    using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
+    using GetError = GLenum(APIENTRY*)();
+    auto getIntegerv = reinterpret_cast<GetIntegerv>(context.procAddress("glGetIntegerv"));
+    auto getError = reinterpret_cast<GetError>(context.procAddress("glGetError"));
+    if (!getIntegerv || !getError) return true;
+    GLint viewport[2] = {0, 0};
+    getIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    if ((viewport[0] > 0 && options.width > viewport[0]) || (viewport[1] > 0 && options.height > viewport[1])) {
+        return fail(error, "GL_MAX_VIEWPORT_DIMS",
+                    "the size " + sizeText(options) + " is beyond what the context can draw (its largest viewport is " +
+                        std::to_string(viewport[0]) + "x" + std::to_string(viewport[1]) + ")");
+    }
+    // A context without frame buffer objects refuses the name; then only the viewport bounds the size.
+    GLint renderbuffer = 0;
+    getIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    if (getError() != GL_NO_ERROR) renderbuffer = 0;
+    if (renderbuffer > 0 && (options.width > renderbuffer || options.height > renderbuffer)) {
+        return fail(error, "GL_MAX_RENDERBUFFER_SIZE",
+                    "the size " + sizeText(options) + " is beyond what the context can draw (its largest render "
+                                                      "buffer is " + std::to_string(renderbuffer) + " a side)");
+    }
+    return true;
 }
 
 void WglContext::destroy() {

@@ -42,4 +42,9 @@ private:
     HGLRC context_ = nullptr;
 };
 
+// With the context current: false with error set when the size asked for
+// is beyond what the context can draw (its largest viewport and render
+// buffer), which the driver would otherwise accept and draw nothing into.
+bool checkDrawableSize(const HeadlessContext::Options& options, const WglContext& context, std::string& error);
+
 }  // namespace qvGL::detail

@@ -115,11 +115,15 @@ TEST(HeadlessContextWindowsGLTest, RefusalsSayWhyAndLeaveTheCurrentContext) {
     oldCore.coreProfile = true;
     Options future;
     future.majorVersion = 99;
+    Options wide;
+    wide.width = 100000;
+    wide.height = 4;
     const Case cases[] = {
         {"no size", empty, "options: the size 0x64 is not positive", true},
         {"GLX", glx, "options: GLX is not available on Windows (leave glx and window unset: the context is WGL)", true},
         {"core before 3.2", oldCore, "options: the core profile starts at OpenGL 3.2", true},
         {"a version no driver has", future, "wglCreateContextAttribsARB: ", false},
+        {"wider than any viewport", wide, "GL_MAX_VIEWPORT_DIMS: the size 100000x4 is beyond what the context can draw", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
