@@ -13,6 +13,7 @@ Writes, into the output folder:
   gl_slot_hashes.inc       the GNU symbol hash of each table name, in table order
   gl_slot_hash_index.inc   an open-addressing index from a GNU hash to its table name
   gl_entry_points_x86_64.S the 1814 definitions as single jumps, for x86-64
+  gl_entry_points_x86_64_pe.S  the same for Windows x64 (PE/COFF), with their exports
   qvGL.map                 the linker version script (the export list)
   exports.txt              the exported qv_ names, one a line, sorted
 Everything is data or one-line definitions; the macros that give the lines
@@ -84,6 +85,31 @@ def asm_entry_points(direct, slot_entries, slot_index):
         offset = slot_index[e.name] * POINTER_SIZE
         a.append(f"QVGL_ENTRY(qv_{e.name}) jmp *{SLOT_TABLE_SYMBOL}+{offset}(%rip); QVGL_END(qv_{e.name})\n")
     a.append("\n\t.section .note.GNU-stack,\"\",@progbits\n")
+    return "".join(a)
+
+
+def asm_entry_points_pe(direct, slot_entries, slot_index):
+    """x86-64 PE/COFF (Windows x64): each entry point is exactly one indirect
+    jump, through the import address table entry of opengl32.dll's export
+    (__imp_glName) or through its slot. A jump leaves the stack as the caller
+    made it, so, as a leaf function, it needs no unwind information. Each name
+    is exported from the DLL by a linker directive, as dllexport would do."""
+    a = [ASM_HEADER,
+         "#if !defined(__x86_64__) || !defined(_WIN32)\n",
+         "#error these entry points are for Windows x64 only\n#endif\n\n",
+         "/* Aligned like a compiler's functions; .def marks each as an external function. */\n",
+         "#define QVGL_ENTRY(name) .p2align 4; .globl name; .def name; .scl 2; .type 32; .endef; name:\n\n",
+         "\t.text\n"]
+    names = []
+    for c in direct:
+        a.append(f"QVGL_ENTRY(qv_{c.name}) jmp *__imp_{c.name}(%rip)\n")
+        names.append("qv_" + c.name)
+    for e in slot_entries:
+        offset = slot_index[e.name] * POINTER_SIZE
+        a.append(f"QVGL_ENTRY(qv_{e.name}) jmp *{SLOT_TABLE_SYMBOL}+{offset}(%rip)\n")
+        names.append("qv_" + e.name)
+    a.append("\n\t.section .drectve\n")
+    a += [f"\t.ascii \" -export:{n}\"\n" for n in names]
     return "".join(a)
 
 
@@ -183,6 +209,8 @@ def generate(registry, table_path, out_dir):
     slot_index = {e.name: i for i, e in enumerate(entries)}
     glregistry.write_if_changed(out_dir, "gl_entry_points_x86_64.S",
                                 asm_entry_points(direct, slot_entries, slot_index))
+    glregistry.write_if_changed(out_dir, "gl_entry_points_x86_64_pe.S",
+                                asm_entry_points_pe(direct, slot_entries, slot_index))
 
     exported = sorted("qv_" + n for n in [c.name for c in direct] + [e.name for e in slot_entries])
     glregistry.write_if_changed(out_dir, "exports.txt", "# " + HEADER[3:] + "".join(n + "\n" for n in exported))

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that knows how the system GL library and its window-system
-// bindings are reached on Linux. Everything else asks through these calls.
+// bindings are reached (platform.cpp on Linux, platform_windows.cpp on
+// Windows). Everything else asks through these calls.
 
 #include <cstddef>
 #include <cstdint>
@@ -195,7 +196,11 @@ private:
 ContextHandle currentContext();
 
 // The window-system binding that made a context current.
+#if defined(_WIN32)
+enum class Binding : std::uint8_t { NoContext, WGL };
+#else
 enum class Binding : std::uint8_t { NoContext, GLX, EGL };
+#endif
 
 struct CurrentContext {
     ContextHandle context;  // as currentContext() gives it

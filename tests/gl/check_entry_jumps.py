@@ -84,6 +84,15 @@ def instructions(library):
     return found
 
 
+def expected_targets(direct, slot_entries, slot_index, table, direct_target):
+    """qv_ name -> (the address it must jump through, what that is); a direct
+    entry's comes from direct_target(GL name)."""
+    targets = {"qv_" + name: direct_target(name) for name in direct}
+    for name in slot_entries:
+        targets["qv_" + name] = (table + slot_index[name] * POINTER_SIZE, f"slot {slot_index[name]}")
+    return targets
+
+
 def check(library, entry_list, slot_list):
     direct, slot_entries, slot_index = generated_names(entry_list, slot_list)
     functions = exported_functions(library)
@@ -97,17 +106,13 @@ def check(library, entry_list, slot_list):
         failures.append(f"{SLOT_TABLE} not found in the symbol table (is the library stripped?)")
         return failures, 0
 
-    expected_targets = {}
-    for name in direct:
-        expected_targets["qv_" + name] = (got.get(name), f"the GOT entry of {name}")
-    for name in slot_entries:
-        expected_targets["qv_" + name] = (table + slot_index[name] * POINTER_SIZE, f"slot {slot_index[name]}")
-
     for name in own_functions_looked_up(library, functions):
         failures.append(f"{name} is defined in the library but bound through a load-time lookup")
 
     checked = 0
-    for entry, (target, what) in sorted(expected_targets.items()):
+    targets = expected_targets(direct, slot_entries, slot_index, table,
+                               lambda name: (got.get(name), f"the GOT entry of {name}"))
+    for entry, (target, what) in sorted(targets.items()):
         if entry not in functions:
             failures.append(f"{entry} is not exported as a function")
             continue
@@ -132,7 +137,11 @@ def check(library, entry_list, slot_list):
 
 
 def main(library, entry_list, slot_list):
-    failures, checked = check(library, entry_list, slot_list)
+    return report(*check(library, entry_list, slot_list))
+
+
+def report(failures, checked):
+    """Prints the first failures and the count; the exit status."""
     for failure in failures[:20]:
         print("FAIL:", failure)
     if len(failures) > 20:

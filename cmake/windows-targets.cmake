@@ -1,0 +1,157 @@
+# The Windows build past qvGL.dll: qvGL-headless.dll, and the tests,
+# cross-built with MinGW-w64 and run under Wine (CMake's cross-compiling
+# emulator, cmake/toolchain-mingw64.cmake). The tools and the demo are Linux only so far.
+
+# Windows finds a DLL beside the program that loads it: the test programs are put beside them.
+set_target_properties(qvGL PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+# qvGL-headless.dll: a WGL context on a hidden window.
+add_library(qvgl_headless SHARED headless/HeadlessContext_windows.cpp headless/detail/WglContext.cpp)
+add_library(qvGL::headless ALIAS qvgl_headless)
+set_target_properties(qvgl_headless PROPERTIES OUTPUT_NAME qvGL-headless EXPORT_NAME headless
+  PREFIX "" IMPORT_PREFIX "lib" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_compile_definitions(qvgl_headless PRIVATE QVGL_BUILDING_DLL=1)
+target_link_libraries(qvgl_headless PRIVATE ${QVGL_LIBGL} gdi32 user32)
+target_include_directories(qvgl_headless PUBLIC
+  "$<BUILD_INTERFACE:${QVGL_INCLUDE_LINK}>" "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+install(FILES headless/HeadlessContext.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/qvGL/headless")
+install(TARGETS qvgl_headless EXPORT qvGLTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+
+# The release archive (scripts/package --windows): what cmake --install puts
+# in a prefix, in one ZIP.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME qvGL)
+set(CPACK_PACKAGE_VENDOR qvGL)
+set(CPACK_PACKAGE_FILE_NAME "qvGL-${PROJECT_VERSION}-win64")
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+include(CPack)
+
+if(NOT QVGL_BUILD_TESTS)
+  return()
+endif()
+enable_testing()
+
+# GoogleTest from Debian's sources (the googletest package), built with the
+# cross compiler; the Linux libgtest cannot be linked into a Windows program.
+set(QVGL_GOOGLETEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest's sources")
+if(NOT EXISTS "${QVGL_GOOGLETEST_SOURCE}/CMakeLists.txt")
+  message(FATAL_ERROR "GoogleTest's sources are missing at ${QVGL_GOOGLETEST_SOURCE}: "
+                      "install the Debian package 'googletest', or set QVGL_GOOGLETEST_SOURCE.")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory("${QVGL_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+
+# qvgl_add_windows_test(<name> SOURCES <files> LABELS <unit|gl> [LIBS <targets>]
+#                       [SKIP <gtest filter of the cases left out>])
+# Each test program is linked with the static archive of the library unless
+# LIBS names what it links instead.
+function(qvgl_add_windows_test name)
+  cmake_parse_arguments(T "" "SKIP" "SOURCES;LABELS;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support" "${CMAKE_SOURCE_DIR}/tools")
+  if(T_LIBS)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
+  else()
+    target_link_libraries(${name} PRIVATE qvgl_internal gtest_main)
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  if(T_SKIP)
+    add_test(NAME ${name} COMMAND ${name} "--gtest_filter=-${T_SKIP}")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
+
+set(QVGL_TESTS "${CMAKE_SOURCE_DIR}/tests")
+# Left out under Wine: this case counts on its printing thread running within
+# the other thread's 300 short sleeps, some 5 ms there, where starting a thread
+# takes longer.
+qvgl_add_windows_test(DebugChannelTest SOURCES "${QVGL_TESTS}/base/DebugChannelTest.cpp" LABELS unit
+                      SKIP DebugChannelTest.ConfiguredFromOneThreadWhilePrintingOnAnother)
+foreach(test IN ITEMS base/CStringTest base/ReferenceTest base/VectorTest
+                      gl/CapabilitiesTest gl/ContextPromisesTest gl/DiagnosticsTest gl/DriverMessagesTest
+                      backing/BackingStoreRulesTest fbo/FrameBufferRulesTest)
+  get_filename_component(name "${test}" NAME)
+  qvgl_add_windows_test(${name} SOURCES "${QVGL_TESTS}/${test}.cpp" LABELS unit)
+endforeach()
+
+# On a WGL context of the system opengl32.dll: the platform layer, and the
+# entry points through qvGL.dll and its import library as an application has them.
+qvgl_add_windows_test(platformWindowsGLTest SOURCES "${QVGL_TESTS}/gl/platformWindowsGLTest.cpp"
+                      LABELS gl LIBS qvgl_internal qvgl_headless)
+qvgl_add_windows_test(EntryPointsWindowsGLTest SOURCES "${QVGL_TESTS}/gl/EntryPointsWindowsGLTest.cpp"
+                      LABELS gl LIBS qvGL qvgl_headless)
+qvgl_add_windows_test(HeadlessContextWindowsGLTest SOURCES "${QVGL_TESTS}/headless/HeadlessContextWindowsGLTest.cpp"
+                      LABELS gl LIBS qvGL qvgl_headless)
+foreach(test IN ITEMS platformWindowsGLTest EntryPointsWindowsGLTest HeadlessContextWindowsGLTest)
+  target_link_libraries(${test} PRIVATE ${QVGL_LIBGL} gdi32)
+endforeach()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(QVGL_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME EntryJumpsTest
+  COMMAND Python3::Interpreter "${QVGL_TESTS}/gl/check_entry_jumps_pe.py" "${QVGL_MINGW_OBJDUMP}"
+          $<TARGET_FILE:qvGL> "${QVGL_GENERATED}/gl_entry_list.inc" "${QVGL_GENERATED}/gl_slot_list.inc")
+set_tests_properties(EntryJumpsTest PROPERTIES LABELS unit)
+
+# The real-GL tests of the Linux suite, on the headless WGL context. Left out:
+# DriverMessagesGLTest, as Wine's opengl32 hands the driver a callback of its
+# own for the application's, so GL_DEBUG_CALLBACK_FUNCTION reads back Wine's,
+# and releaseDriverMessages() rightly gives back no callback it cannot see as
+# the library's; the tests of EGL, GLX, the fake driver, unloading, fork and
+# process exit are Linux's.
+add_library(qvgl_test_support STATIC "${QVGL_TESTS}/support/GLTest.cpp")
+target_include_directories(qvgl_test_support PUBLIC "${QVGL_TESTS}/support")
+target_link_libraries(qvgl_test_support PUBLIC qvgl_internal qvgl_headless gtest)
+foreach(test IN ITEMS backing/BasicBackingStoreGLTest backing/DrawBackingStoreGLTest composite/FBOCompositorGLTest
+                      fbo/FrameBufferObjectGLTest gl/ContextPromisesGLTest
+                      gl/EntryPointsGLTest gl/GLObjectsGLTest gl/MatrixStackGLTest
+                      shader/ShaderFunctionsGLTest shader/ShaderObjectGLTest shader/ShaderProgramGLTest)
+  get_filename_component(name "${test}" NAME)
+  qvgl_add_windows_test(${name} SOURCES "${QVGL_TESTS}/${test}.cpp" LABELS gl LIBS qvgl_test_support gmock)
+endforeach()
+
+# The installed tree and an application cross-built against it, run under Wine.
+if(QVGL_WINE)
+  add_test(NAME InstallTest
+    COMMAND "${QVGL_TESTS}/install/check_install_windows.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_TOOLCHAIN_FILE}"
+            "${QVGL_MINGW_OBJDUMP}" "${QVGL_WINE}")
+  set_tests_properties(InstallTest PROPERTIES LABELS unit TIMEOUT 300)
+endif()
+
+# The same programs once more with another driver answer (Mesa under Wine
+# reads the variables as on Linux), or with only their threads cases, where
+# their calls are the process's first: qvgl_windows_case(<name> <program>
+# [ENVIRONMENT <VAR=value>...] [ARGS <arguments>...]). Left out of the Linux
+# variants: DrawBackingStoreGLTest on OpenGL 1.3, whose application-state case
+# builds a GLSL program, as GLX gives functions past the context's version and
+# Wine's wglGetProcAddress does not; and FBOCompositorGLTest without
+# GL_EXT_framebuffer_blit, where Wine's wglGetProcAddress then gives no
+# GL_EXT_framebuffer_object function either.
+function(qvgl_windows_case name program)
+  cmake_parse_arguments(T "" "" "ENVIRONMENT;ARGS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${program} ${T_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS gl TIMEOUT 300)
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+endfunction()
+qvgl_windows_case(FBOCompositorGLTest_glsl120 FBOCompositorGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 MESA_SHADER_CACHE_DISABLE=true)
+qvgl_windows_case(FBOCompositorGLTest_noShaderObjects FBOCompositorGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=1.5 MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_shader)
+qvgl_windows_case(FrameBufferObjectGLTest_renderbufferMultisample FrameBufferObjectGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=3.0 MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_multisample)
+qvgl_windows_case(FrameBufferObjectGLTest_noMultisample FrameBufferObjectGLTest
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=2.1
+  "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_multisample -GL_EXT_framebuffer_multisample -GL_EXT_framebuffer_multisample_blit_scaled -GL_ARB_framebuffer_object")
+foreach(program IN ITEMS EntryPoints ContextPromises MatrixStack)
+  qvgl_windows_case(${program}GLTest.threads ${program}GLTest ARGS --gtest_filter=${program}ThreadsGLTest.*)
+endforeach()
