@@ -87,7 +87,13 @@ done
 
 # libqvGL alone: the shared library loads, and draws with a libEGL that the
 # program loads itself.
-run "libqvGL.so.1 loads" python3 -c 'import ctypes, sys; ctypes.CDLL(sys.argv[1])' "$build/libqvGL.so.1"
+# A sanitizer's runtime cannot come first in the interpreter; there the demo
+# and the tests that link libqvGL.so.1 show that it loads.
+if ldd "$build/libqvGL.so.1" | grep -Eq 'lib(a|t)san\.so'; then
+  echo "platform_without_x: libqvGL.so.1 loads: not tried from python3 in a sanitizer build"
+else
+  run "libqvGL.so.1 loads" python3 -c 'import ctypes, sys; ctypes.CDLL(sys.argv[1])' "$build/libqvGL.so.1"
+fi
 run "libqvGL with EGL" "$build/tests/gl/platformPrivateEGLGLTest"
 run "qvglinfo" "$build/tools/qvglinfo"
 run "qvglinfo --glx says GLX is absent" --refused "no GL context: GLX is absent: " "$build/tools/qvglinfo" --glx
