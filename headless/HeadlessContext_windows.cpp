@@ -4,17 +4,28 @@
 
 #include "detail/WglContext.h"
 
+#include <memory>
+
 namespace qvGL {
-namespace {
 
-// The class keeps its binding's context behind the pointer it has for one.
-detail::WglContext* wgl(void* context) { return static_cast<detail::WglContext*>(context); }
+struct HeadlessContext::State {
+    Options options;
+    std::string error;
+    std::unique_ptr<detail::WglContext> context;
 
-}  // namespace
+    bool fail(const std::string& step, const std::string& what) {
+        error = step + ": " + what;
+        return false;
+    }
+};
 
 HeadlessContext::HeadlessContext() : HeadlessContext(Options()) {}
 
-HeadlessContext::HeadlessContext(const Options& options) : options_(options) {
+HeadlessContext::HeadlessContext(const Options& options) : state_(std::make_unique<State>()) {
+    state_->options = options;
+    Options& options_ = state_->options;
+    std::string& error_ = state_->error;
+    const auto fail = [this](const std::string& step, const std::string& what) { return state_->fail(step, what); };
     if (options_.depthStencil) {
         if (options_.depthBits < 24) options_.depthBits = 24;
         if (options_.stencilBits < 8) options_.stencilBits = 8;
@@ -46,43 +57,38 @@ HeadlessContext::HeadlessContext(const Options& options) : options_(options) {
     // A context that fails gives the thread back what it had current.
     HGLRC previous = wglGetCurrentContext();
     HDC previousDc = wglGetCurrentDC();
-    auto* made = new detail::WglContext;
-    context_ = made;
-    valid_ = made->create(options_, error_) && made->makeCurrent(error_) &&
-             detail::checkDrawableSize(options_, *made, error_);
-    if (!valid_) {
-        destroy();
+    auto made = std::make_unique<detail::WglContext>();
+    const bool usable = made->create(options_, error_) && made->makeCurrent(error_) &&
+                        detail::checkDrawableSize(options_, *made, error_);
+    if (usable) {
+        state_->context = std::move(made);
+    } else {
+        made.reset();
         if (previous) wglMakeCurrent(previousDc, previous);
     }
 }
 
-HeadlessContext::~HeadlessContext() { destroy(); }
+HeadlessContext::~HeadlessContext() = default;
 
-bool HeadlessContext::fail(const std::string& step, const std::string& what) {
-    error_ = step + ": " + what;
-    return false;
-}
+// Made, and not destroyed since: derived from the context, not kept beside it.
+bool HeadlessContext::valid() const { return state_->context && state_->context->made(); }
+const std::string& HeadlessContext::error() const { return state_->error; }
+const HeadlessContext::Options& HeadlessContext::options() const { return state_->options; }
 
 std::string HeadlessContext::description() const {
-    return "WGL hidden window " + std::to_string(options_.width) + "x" + std::to_string(options_.height);
+    return "WGL hidden window " + std::to_string(state_->options.width) + "x" + std::to_string(state_->options.height);
 }
 
 bool HeadlessContext::makeCurrent() {
-    if (!valid_) {
-        if (error_.empty()) error_ = "makeCurrent: the context was never made";
+    if (!valid()) {
+        if (state_->error.empty()) state_->error = "makeCurrent: the context was never made";
         return false;
     }
-    return wgl(context_)->makeCurrent(error_);
+    return state_->context->makeCurrent(state_->error);
 }
 
-bool HeadlessContext::isCurrent() const { return valid_ && wgl(context_)->isCurrent(); }
+bool HeadlessContext::isCurrent() const { return valid() && state_->context->isCurrent(); }
 
 void HeadlessContext::releaseCurrent() { detail::WglContext::releaseCurrent(); }
-
-void HeadlessContext::destroy() {
-    delete wgl(context_);
-    context_ = nullptr;
-    valid_ = false;
-}
 
 }  // namespace qvGL

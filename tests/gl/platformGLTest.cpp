@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <EGL/egl.h>
-#include <GL/glx.h>
 
 #include <qvGL/gl/detail/platform.h>
 #include "GLTest.h"
+#include "GlxAtRunTime.h"
 
 namespace qvGL::test {
 namespace {
@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(PlatformGLTest, CurrentContextIsTheBindingsOwn) {
-    const void* expected = glx() ? static_cast<const void*>(glXGetCurrentContext()) : eglGetCurrentContext();
+    const void* expected = glx() ? glxCurrentContext() : eglGetCurrentContext();
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(platform::currentContext(), expected);
 
@@ -30,7 +30,7 @@ TEST_F(PlatformGLTest, CurrentContextIsTheBindingsOwn) {
 }
 
 TEST_F(PlatformGLTest, WindowSystemLookupUsesTheCurrentBinding) {
-    void* expected = glx() ? reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glActiveTexture")))
+    void* expected = glx() ? glxProcAddress("glActiveTexture")
                            : reinterpret_cast<void*>(eglGetProcAddress("glActiveTexture"));
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(platform::contextProcAddress("glActiveTexture"), expected);

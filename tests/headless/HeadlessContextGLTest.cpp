@@ -8,7 +8,6 @@
 #include <EGL/egl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <GL/glx.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <qvGL/headless/HeadlessContext.h>
 
 #include "GLTest.h"
+#include "GlxAtRunTime.h"
 
 namespace qvGL::test {
 namespace {
@@ -28,7 +28,7 @@ using Options = qvGL::HeadlessContext::Options;
 bool onGLX() { return defaultContextOptions().glx; }
 
 const void* currentOfEitherBinding() {
-    if (glXGetCurrentContext()) return glXGetCurrentContext();
+    if (const void* glx = glxCurrentContext()) return glx;
     return eglGetCurrentContext();
 }
 
@@ -163,8 +163,9 @@ TEST(HeadlessContextGLTest, FailuresSayWhichStepAndLeaveTheCurrentContextAlone) 
         {"window without GLX", with([](Options& o) { o.glx = false; o.window = true; }), "options: ", "GLX"},
         {"more samples than any config", with([](Options& o) { o.samples = 64; }),
          glx ? "glXChooseFBConfig: " : "eglChooseConfig: ", "64 samples"},
+        // Without X the missing library is named before any display is tried.
         {"no X server on the display", with([](Options& o) { o.glx = true; o.display = ":4242"; }),
-         "XOpenDisplay: ", ":4242"},
+         withoutX() ? "GLX is absent: " : "XOpenDisplay: ", withoutX() ? "libX11.so.6" : ":4242"},
         // Drivers accept such pbuffers (the X server does not) and then draw nothing into them.
         {"65536 a side", with([](Options& o) { o.width = o.height = 65536; }),
          glx ? "glXCreatePbuffer: " : "GL_MAX_VIEWPORT_DIMS: ", "65536x65536"},
@@ -250,7 +251,7 @@ TEST(HeadlessContextGLTest, SwitchesBetweenAnEGLAndAGLXContextOnOneThread) {
     clearAndRead(0.0f, 0.0f, 1.0f);
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(egl.makeCurrent()) << egl.error();
-        EXPECT_EQ(glXGetCurrentContext(), nullptr);
+        EXPECT_EQ(glxCurrentContext(), nullptr);
         EXPECT_EQ(readPixels(0, 0, 1, 1), (std::vector<unsigned char>{255, 0, 0, 255}));
         ASSERT_TRUE(glx.makeCurrent()) << glx.error();
         EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
@@ -331,7 +332,8 @@ TEST(HeadlessContextGLTest, GLXWithoutDisplayVariableSaysSo) {
     HeadlessContext context(options);
     if (saved) setenv("DISPLAY", restore.c_str(), 1);
     EXPECT_FALSE(context.valid());
-    EXPECT_EQ(context.error().rfind("XOpenDisplay: $DISPLAY is not set", 0), 0u) << context.error();
+    const char* expected = withoutX() ? "GLX is absent: libX11.so.6 cannot be loaded" : "XOpenDisplay: $DISPLAY is not set";
+    EXPECT_EQ(context.error().rfind(expected, 0), 0u) << context.error();
 }
 
 TEST(HeadlessContextGLTest, SwitchesBetweenContextsAndReleasesOnDestruction) {
