@@ -42,6 +42,37 @@ void* contextProcAddress(const char* name) {
     return address;
 }
 
+// Asked once per name: WGL has nothing to read in advance.
+ContextProcAddresses::ContextProcAddresses() = default;
+
+void* ContextProcAddresses::find(const char* name) const { return contextProcAddress(name); }
+
+// A direct call of a GL 1.1 name from qvGL.dll goes through its import of
+// opengl32.dll, so opengl32.dll's export is what it reaches.
+void* directCallAddress(const char* name) {
+    static const LibraryHandle system = loadSystemGL();
+    return libraryProcAddress(system, name);
+}
+
+// Nothing is remembered between initialisations, so no load count is needed.
+LoadGeneration loadGeneration() { return {0, 0}; }
+
+ProcessExports::ProcessExports(const char* prefix) : prefix_(prefix), prefixLength_(0) {}
+
+ProcessExports::~ProcessExports() = default;
+
+void* ProcessExports::find(const char* name, std::uint32_t, Answer* answeredBy) const {
+    if (answeredBy) *answeredBy = Answer::Loader;
+    return directCallAddress(name);
+}
+
+void ProcessExports::findEach(const NameSet& names, void** addresses, Answer* answeredBy) const {
+    for (int i = 0; i < names.count; ++i) {
+        addresses[i] = directCallAddress(names.names[i]);
+        answeredBy[i] = Answer::Loader;
+    }
+}
+
 CurrentContext currentContextAndBinding() {
     if (HGLRC context = wglGetCurrentContext()) return {context, Binding::WGL};
     return {nullptr, Binding::NoContext};
