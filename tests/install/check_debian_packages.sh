@@ -26,8 +26,9 @@ done
 deb() { echo "$out"/$1_*.deb; }
 field() { dpkg-deb -f "$(deb "$1")" "$2"; }
 # The API reference, with its page of the entry points.
+doc_files=$(dpkg-deb -c "$(deb libqvgl-doc)")
 for page in index.html md_entry_points.html; do
-  dpkg-deb -c "$(deb libqvgl-doc)" | grep -q "/usr/share/doc/libqvgl-doc/html/$page\$" || fail "libqvgl-doc lacks html/$page"
+  grep -q "/usr/share/doc/libqvgl-doc/html/$page\$" <<<"$doc_files" || fail "libqvgl-doc lacks html/$page"
 done
 
 # Debian's own checker (the release's lintian, its Debian profile): no error,
