@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building for 64-bit Arm Linux with Debian's cross toolchain
 # (crossbuild-essential-arm64) and the :arm64 libraries installed beside the
 # native ones: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake.
