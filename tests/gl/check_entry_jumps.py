@@ -7,7 +7,8 @@ one through its own slot of the table.
            after bti c, which every entry point has when the library is marked BTI.
 
   check_entry_jumps.py <libqvGL.so> <gl_entry_list.inc> <gl_slot_list.inc>
-                       [--objdump PATH] [--nm PATH]
+                       [--objdump PATH] [--nm PATH] [--require-bti]
+--require-bti fails unless the library is marked BTI (and so every entry point has bti c).
 The objdump and nm given must know the library's architecture (a cross
 build passes aarch64-linux-gnu-objdump and -nm).
 """
@@ -183,6 +184,13 @@ def main(library, entry_list, slot_list):
 
 if __name__ == "__main__":
     arguments = sys.argv[1:]
+    require_bti = "--require-bti" in arguments
+    if require_bti:
+        arguments.remove("--require-bti")
+        if not marked_bti(arguments[0]):
+            print(f"FAIL: {arguments[0]} is not marked BTI in its GNU property note")
+            print("0 passed, 1 failed")
+            sys.exit(1)
     for option in ("--objdump", "--nm"):
         if option in arguments:
             at = arguments.index(option)
