@@ -23,5 +23,8 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${QVGL_TRIPLE}/pkgconfig:/usr/share/pkgconfi
 
 find_program(QVGL_QEMU NAMES qemu-aarch64-static qemu-aarch64)
 if(QVGL_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QVGL_QEMU} -L /usr/${QVGL_TRIPLE})
+  # The multiarch root (/lib/ld-linux-aarch64.so.1, libc6:arm64) rather than
+  # -L /usr/${QVGL_TRIPLE}: under the cross toolchain's copy a program's
+  # second thread never runs here.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QVGL_QEMU} -L /)
 endif()
