@@ -3,7 +3,7 @@
 // slot, read at each call (a relaxed atomic load, which on x86-64 is folded
 // into the jump). Nothing else happens on this path.
 //
-// On x86-64 the definitions are the generated assembly (one jump each, which
+// On x86-64 and AArch64 the definitions are the generated assembly (one jump each, which
 // a compiler cannot promise); this file then only checks the slot layout that
 // the assembly's offsets assume. Elsewhere the compiler makes the jumps.
 

@@ -14,6 +14,7 @@ Writes, into the output folder:
   gl_slot_hash_index.inc   an open-addressing index from a GNU hash to its table name
   gl_entry_points_x86_64.S the 1814 definitions as single jumps, for x86-64
   gl_entry_points_x86_64_pe.S  the same for Windows x64 (PE/COFF), with their exports
+  gl_entry_points_aarch64.S the same for AArch64: a load of the target and one br
   qvGL.map                 the linker version script (the export list)
   exports.txt              the exported qv_ names, one a line, sorted
 Everything is data or one-line definitions; the macros that give the lines
@@ -110,6 +111,55 @@ def asm_entry_points_pe(direct, slot_entries, slot_index):
         names.append("qv_" + e.name)
     a.append("\n\t.section .drectve\n")
     a += [f"\t.ascii \" -export:{n}\"\n" for n in names]
+    return "".join(a)
+
+
+# The ELF note that says which AArch64 branch-protection features an object
+# keeps (GNU_PROPERTY_AARCH64_FEATURE_1_AND: bit 0 BTI, bit 1 PAC). The linker
+# keeps a feature for the library only if every object says it does.
+AARCH64_PROPERTY_NOTE = """#if QVGL_AARCH64_FEATURES != 0
+\t.pushsection .note.gnu.property, "a"
+\t.p2align 3
+\t.word 4, 16, 5          /* name size, descriptor size, NT_GNU_PROPERTY_TYPE_0 */
+\t.asciz "GNU"
+\t.word 0xc0000000, 4     /* GNU_PROPERTY_AARCH64_FEATURE_1_AND, its size */
+\t.word QVGL_AARCH64_FEATURES
+\t.word 0                 /* padding to 8 bytes */
+\t.popsection
+#endif
+"""
+
+
+def aarch64_entry_points(direct, slot_entries, slot_index):
+    """AArch64 ELF: each entry point loads its target into x16 (the GL
+    function's GOT entry, or its slot) and branches there with one br, so no
+    argument register is touched. x16 is the intra-procedure scratch register,
+    and a br through it may land on the target's `bti c`."""
+    a = [ASM_HEADER,
+         "#if !defined(__aarch64__) || defined(__ILP32__) || !defined(__ELF__)\n",
+         "#error these entry points are for AArch64 ELF only\n#endif\n",
+         "/* A bti c landing pad and the property note where the toolchain enables branch\n",
+         "   protection; the entry points never return themselves, so they keep PAC too. */\n",
+         "#if defined(__ARM_FEATURE_BTI_DEFAULT) && __ARM_FEATURE_BTI_DEFAULT\n",
+         "/* hint 34 is bti c, which an assembler for plain ARMv8.0 does not know by name. */\n",
+         "#define QVGL_BTI hint 34;\n#define QVGL_AARCH64_BTI 1\n",
+         "#else\n#define QVGL_BTI\n#define QVGL_AARCH64_BTI 0\n#endif\n",
+         "#if defined(__ARM_FEATURE_PAC_DEFAULT) && __ARM_FEATURE_PAC_DEFAULT\n",
+         "#define QVGL_AARCH64_PAC 2\n#else\n#define QVGL_AARCH64_PAC 0\n#endif\n",
+         "#define QVGL_AARCH64_FEATURES (QVGL_AARCH64_BTI | QVGL_AARCH64_PAC)\n\n",
+         "/* Aligned like a compiler's functions; the call-frame entry keeps unwinders working. */\n",
+         "#define QVGL_ENTRY(name) .p2align 4; .globl name; .type name, %function; name: .cfi_startproc; QVGL_BTI\n",
+         "#define QVGL_END(name) .cfi_endproc; .size name, . - name\n\n",
+         "\t.text\n"]
+    for c in direct:
+        a.append(f"QVGL_ENTRY(qv_{c.name}) adrp x16, :got:{c.name}; ldr x16, [x16, :got_lo12:{c.name}]; "
+                 f"br x16; QVGL_END(qv_{c.name})\n")
+    for e in slot_entries:
+        slot = f"{SLOT_TABLE_SYMBOL}+{slot_index[e.name] * POINTER_SIZE}"
+        a.append(f"QVGL_ENTRY(qv_{e.name}) adrp x16, {slot}; ldr x16, [x16, :lo12:{slot}]; "
+                 f"br x16; QVGL_END(qv_{e.name})\n")
+    a.append("\n" + AARCH64_PROPERTY_NOTE)
+    a.append("\n\t.section .note.GNU-stack,\"\",%progbits\n")
     return "".join(a)
 
 
@@ -211,6 +261,8 @@ def generate(registry, table_path, out_dir):
                                 asm_entry_points(direct, slot_entries, slot_index))
     glregistry.write_if_changed(out_dir, "gl_entry_points_x86_64_pe.S",
                                 asm_entry_points_pe(direct, slot_entries, slot_index))
+    glregistry.write_if_changed(out_dir, "gl_entry_points_aarch64.S",
+                                aarch64_entry_points(direct, slot_entries, slot_index))
 
     exported = sorted("qv_" + n for n in [c.name for c in direct] + [e.name for e in slot_entries])
     glregistry.write_if_changed(out_dir, "exports.txt", "# " + HEADER[3:] + "".join(n + "\n" for n in exported))

@@ -75,8 +75,9 @@ SlotTable slots = {
 
 const char* slotGroup(int index) { return groupLabels[slotInfo[index].group]; }
 // Each slot is read and written as itself, atomically: the entry points read
-// them while another thread may be initialising (on x86-64 a relaxed load or
-// store is the plain instruction, so an entry point stays one jump).
+// them while another thread may be initialising (on x86-64 and AArch64 a
+// relaxed load or store of an aligned pointer is the plain instruction, so an
+// entry point stays one jump).
 void* slotAddress(int index) {
     switch (index) {
 #define QVGL_SLOT(index, type, name, group) \

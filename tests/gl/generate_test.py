@@ -80,6 +80,24 @@ class RealTable(unittest.TestCase):
                       read(self.out, "gl_entry_points_x86_64.S"))
         self.assertIn(".note.GNU-stack", read(self.out, "gl_entry_points_x86_64.S"))
 
+    def test_aarch64_assembly_loads_its_target_and_branches_once(self):
+        text = read(self.out, "gl_entry_points_aarch64.S")
+        lines = [l for l in text.splitlines() if l.startswith("QVGL_ENTRY(")]
+        self.assertEqual(len(lines), 1814)
+        self.assertTrue(all(l.count(" br x16;") == 1 and l.count("adrp x16, ") == 1 for l in lines))
+        self.assertIn("QVGL_ENTRY(qv_glColor4ub) adrp x16, :got:glColor4ub; "
+                      "ldr x16, [x16, :got_lo12:glColor4ub]; br x16;", text)
+        last = self.slot_names().index("glDrawTransformFeedbackNV")
+        slot = f"_ZN4qvGL6detail5slotsE+{last * 8}"
+        self.assertIn(f"adrp x16, {slot}; ldr x16, [x16, :lo12:{slot}]; br x16; "
+                      "QVGL_END(qv_glDrawTransformFeedbackNV)", text)
+        # The landing pad and the property note only where branch protection is on.
+        self.assertIn("#if defined(__ARM_FEATURE_BTI_DEFAULT) && __ARM_FEATURE_BTI_DEFAULT\n", text)
+        self.assertIn("#define QVGL_BTI hint 34;\n", text)
+        self.assertIn(".cfi_startproc", text)
+        self.assertIn(".note.gnu.property", text)
+        self.assertIn(".note.GNU-stack", text)
+
     def test_slot_hashes_are_the_gnu_hashes_in_table_order(self):
         sys.path.insert(0, os.path.dirname(GENERATOR))
         import generate
