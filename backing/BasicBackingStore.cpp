@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/backing/BasicBackingStore.h>
 
 #include <qvGL/backing/detail/BackingStoreRules.h>

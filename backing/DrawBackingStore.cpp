@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/backing/DrawBackingStore.h>
 
 #include <qvGL/backing/detail/BackingBracket.h>

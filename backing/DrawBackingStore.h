@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A copy of a rectangle of the frame buffer, kept in a texture and drawn back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/base/DebugChannel.h>
 
 #include <qvGL/base/CString.h>

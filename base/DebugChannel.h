@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QVGL_BASE_DEBUGCHANNEL_H
 #define QVGL_BASE_DEBUGCHANNEL_H
 

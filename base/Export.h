@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QVGL_BASE_EXPORT_H
 #define QVGL_BASE_EXPORT_H
 

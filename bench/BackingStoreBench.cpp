@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a backing store saves at 1920x1080 on llvmpipe, against the client-memory
 // round trip it replaces, measured in one run and printed as ratios:
 //   draw() of a grabbed store       against glDrawPixels of the same pixels

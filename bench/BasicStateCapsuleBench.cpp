@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the basic state capsule costs: a capture, a comparison with no change
 // and a reset, each with TOLVEN_DEBUG set. Built twice from this file:
 //   BasicStateCapsuleBench        on llvmpipe: the time per operation;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a capability or promise question costs once answered, and what the first call
 // does on llvmpipe: three string queries, then the rules over its ~7.8 KB
 // extension string. (The first call itself runs once per process, so its two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A million calls of one kind, for counting instructions per call under
 // callgrind (see entry_point_instructions.sh): the count does not depend on
 // the machine's load, unlike the timings of EntryPointsBench.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an entry point costs over calling the driver, and what one
 // initialisation costs on llvmpipe.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the one-pass composite of three 1920x1080 layers costs on llvmpipe,
 // against the ways to get the same picture without it:
 //   single-sample layers: FBOCompositor's one pass against three fixed-function

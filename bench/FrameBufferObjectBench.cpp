@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one frame of a render target costs: enable, clear, disable (with the
 // resolve blits in the render-buffer multisample mode), per size and mode.
 // The multisample mode is the context's: run with

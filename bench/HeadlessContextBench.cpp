@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a test fixture pays for its context on llvmpipe: making one (EGL
 // surfaceless pbuffer, with and without depth and stencil, and a GLX pbuffer
 // when $DISPLAY is set), and switching between two; and what capturing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One qvGL::initializeExtensions() for counting instructions under callgrind
 // (entry_point_instructions.sh), in an EGL program that links libqvGL and
 // libEGL.so.1 only: no libGL.so.1, libGLX.so.0 or X library in the process,

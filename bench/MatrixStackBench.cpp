@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A push and its pop through the deep stack, below the driver's depth (where
 // it adds the mode query and the driver's depth query to glPushMatrix) and
 // above it (a matrix saved and loaded back), against plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A console reporter that also keeps each benchmark's median real time, so a
 // program can print ratios measured in one run (absolute times on shared

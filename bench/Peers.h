@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The peer loaders that PeersBench measures against, each in a file of its
 // own, since their GL headers and ours cannot meet in one file. Nothing here

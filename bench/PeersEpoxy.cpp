@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libepoxy's side of PeersBench: the first use of 50 functions, each resolved
 // by libepoxy at its first call, and a call once resolved.
 

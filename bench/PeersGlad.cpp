@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glad's side of PeersBench: the generated loader, through EGL's get-proc-address.
 
 #include <glad/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GLEW's side of PeersBench: glewInit, and a call through its pointer.
 
 #include <GL/glew.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A console reporter that keeps each benchmark's times per iteration, so a
 // program can end with ratios measured in one run: the median where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What setUniform's fresh location lookup costs on llvmpipe, against the same
 // uniform set through a location the caller looked up once. Tells an
 // application whether per-frame uniforms are worth caching locations for.

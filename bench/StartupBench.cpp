@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What linking libqvGL adds to a GL program's start-up, next to what linking
 // GLEW adds: the exec-to-exit times of the smallest GL program
 // (StartupProgram.cpp) built without a loader and with each, in alternated

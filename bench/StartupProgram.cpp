@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest C++ GL program, built once per loader for StartupBench: one
 // GL call with no context current (the GL library's no-op dispatch), one call
 // into the loader that needs no context, one into the C++ runtime (which an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Exec-to-exit times of the start-up programs (StartupProgram.cpp, one build
 // per loader), in runs that alternate between the programs so that a change

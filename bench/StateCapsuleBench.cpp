@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a full state snapshot and comparison cost on llvmpipe, and how many GL
 // calls each makes: StateCapsule::captureState and compareToState with
 // TOLVEN_DEBUG set and nothing changed between them (the comparison writes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions (callgrind's Ir, which unlike time does not depend on the
 # machine's load) per entry-point call, per initialisation and per start-up.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows build past qvGL.dll: qvGL-headless.dll, and the tests,
 # cross-built with MinGW-w64 and run under Wine (CMake's cross-compiling
 # emulator, cmake/toolchain-mingw64.cmake). The tools and the demo are Linux only so far.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a Windows build needs before the library's targets are made.
 
 # MinGW's GL/gl.h stops at OpenGL 1.1 and its GL/glext.h is older than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/composite/FBOCompositor.h>
 
 #include <qvGL/base/CString.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/composite/LayerCompositionPolicy.h>
 
 namespace qvGL {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the API reference into OUT (OUT/html) and fails on any Doxygen
 # warning, listing them all, so an undocumented public name cannot slip in.
 #   cmake -DPYTHON=... -DDOXYGEN=... -DDOXYFILE=... -DPAGE_SCRIPT=... -DREGISTRY=...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DemoSteps.h"
 
 #include <qvGL/composite/LayerCompositionPolicy.h>

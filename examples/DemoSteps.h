@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The steps of the demo and what they share. Each step does one thing on
 // the current context and returns a short account of it for the step's line;

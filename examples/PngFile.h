@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes the colour of RGBA8 pixels as an RGB PNG file with libpng.
 

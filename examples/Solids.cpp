@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Solids.h"
 
 #include <qvGL/gl/entry_points.h>

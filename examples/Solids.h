@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A few solids drawn with immediate-mode calls through the qv_gl entry
 // points, with unit normals for lighting, centred at the origin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the demo's steps one at a time and prints one line for each: its
 // name, what it did and how long it took, GL work included.

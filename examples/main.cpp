@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's demo: renders three layers of a small scene into render
 // targets, composites them with FBOCompositor (the fixed-function state the
 // pass changes shown by a StateLeakCheck) and writes the result as a PNG; then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/fbo/FrameBufferObject.h>
 
 #include <algorithm>

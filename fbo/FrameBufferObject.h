@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// An off-screen render target: one EXT frame buffer object whose attachments a

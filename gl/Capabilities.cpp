@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/gl/Capabilities.h>
 
 #include <atomic>

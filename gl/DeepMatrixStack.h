@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Drop-in replacements for glPushMatrix and glPopMatrix whose modelview and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/gl/Diagnostics.h>
 
 #include <qvGL/gl/detail/Immortal.h>

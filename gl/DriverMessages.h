@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The driver's own messages (GL_KHR_debug) on the library's debug channel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The definitions of every qv_glName. A direct entry point is one jump to the
 // system GL library's export; a slot entry point one indirect jump through its
 // slot, read at each call (a relaxed atomic load, which on x86-64 is folded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/gl/GLObjects.h>
 
 #include <qvGL/gl/Diagnostics.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Run-time resolution of every GL function beyond OpenGL 1.1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compile-time proof that every exported prototype is the system headers' own:
 // GL/gl.h for OpenGL 1.1 (and the 1.2, 1.3 and imaging names it declares),
 // GL/glext.h for the rest.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the API reference's page of the exported GL entry points.
 
 One Doxygen page lists every qv_glName, the GL function it forwards to and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Generates the GL entry layer from gl.xml and gl/resolution_table.txt.
 
 Writes, into the output folder:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the Khronos gl.xml registry and the resolution table.
 
 Shared by gl/generate.py and the fake driver's generator so both see the same

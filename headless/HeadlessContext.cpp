@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/headless/HeadlessContext.h>
 
 #include "detail/EglContext.h"

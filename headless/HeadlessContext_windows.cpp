@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HeadlessContext on Windows: a WGL context on a hidden window (WglContext).
 // The options are checked as on Linux; GLX and its X display do not apply.
 #include <qvGL/headless/HeadlessContext.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/shader/ShaderFunctions.h>
 
 #include <algorithm>

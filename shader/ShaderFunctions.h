@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Building GLSL shaders on raw ARB shader-object handles, with reports on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/shader/ShaderObject.h>
 
 #include <qvGL/gl/Diagnostics.h>

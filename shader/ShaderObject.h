@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// One GLSL shader object, owned by a heap object under an intrusive count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/shader/ShaderProgram.h>
 
 #include <qvGL/gl/Diagnostics.h>

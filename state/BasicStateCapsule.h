@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A snapshot of about two hundred pieces of OpenGL 1.1 state that glGet

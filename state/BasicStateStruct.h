@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The record of a basic state snapshot: about two hundred pieces of OpenGL 1.1

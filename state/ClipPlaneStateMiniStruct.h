@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// One snapshot of the six clip-plane equations, as glGetClipPlane reads them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// One snapshot of the fixed-function lights, as glGetLightfv reads them.

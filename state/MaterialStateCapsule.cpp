@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/state/MaterialStateCapsule.h>
 
 #include <qvGL/gl/entry_points.h>

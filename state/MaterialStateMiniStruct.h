@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// One snapshot of the front and back material, as glGetMaterialfv reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/state/StateCapsule.h>
 
 #include <cstdio>

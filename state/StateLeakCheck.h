@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A scope check that a piece of drawing leaves the fixed-function GL state

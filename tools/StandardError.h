@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a piece of work writes to standard error, and an environment variable
 // set for a while: the state capsules report on standard error, and only with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qvglinfo: makes a headless GL context, initialises the entry points and
 // reports what the driver offers and where each of the library's slots was
 // found; as text, or as one JSON document for bug reports and scripts.

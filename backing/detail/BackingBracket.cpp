@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/backing/detail/BackingBracket.h>
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The GL state around a backing store's operation: what is saved, how it is
 // read, what the store sets, how it is put back and in which order, as one

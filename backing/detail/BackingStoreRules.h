@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The arithmetic of the backing stores, kept apart so it can be checked
 // without a context. Internal to the library.

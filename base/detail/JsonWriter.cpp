@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/base/detail/JsonWriter.h>
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes one JSON document as it goes, two-space indented: objects, arrays,
 // strings, integers, numbers, booleans and null. The caller nests correctly;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/composite/detail/CompositingPrograms.h>
 
 namespace qvGL::detail {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The GLSL texts of the compositing programs. Used only inside the library.
 // The texts are fixed character for character, pinned by a test: leave them untidied.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/fbo/detail/FrameBufferRules.h>
 
 #include <qvGL/fbo/FrameBufferObject.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The decisions of FrameBufferObject that need no GL, kept apart so they can
 // be checked without a context. Internal to the library.

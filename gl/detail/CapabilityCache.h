@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process-wide answers over the capability rules (Capabilities.cpp).
 // Internal: the library, its tests and its tools use it.

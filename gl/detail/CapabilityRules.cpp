@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/gl/detail/CapabilityRules.h>
 
 #include <cstring>

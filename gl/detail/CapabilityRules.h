@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the capability answers follow from a GL implementation's strings, kept
 // apart from the once-per-process cache (CapabilityCache.h) so that the rules

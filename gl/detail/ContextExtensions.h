@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The extension names of the context current now, read the way that context
 // allows. Internal: capabilities, driver messages and qvglinfo use it.

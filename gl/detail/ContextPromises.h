@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a GL context promises: its version, profile and extensions, and so
 // which of the library's slot functions are its own. Under glvnd every slot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How one GL_KHR_debug message becomes one line of the debug channel, apart
 // from the callback so that it can be checked without a driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether the context current now has lost the fixed-function pipeline: the
 // one question the compositor's passes and the state capsules ask before

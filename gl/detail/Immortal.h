@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Storage for a process-wide object that is built on first use and never
 // destroyed. Threads still running while the process exits, atexit handlers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The state behind qvGLPushMatrix and qvGLPopMatrix (declared, with what they
 // do, in DeepMatrixStack.h). Internal to the library and its tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process-wide table of resolved addresses behind the slot entry points.
 // Internal: the library and its tests use it; applications never see it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one place that knows how the system GL library and its window-system
 // bindings are reached (platform.cpp on Linux, platform_windows.cpp on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeping the library mapped while the driver holds addresses inside it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows form of the platform layer: opengl32.dll and WGL. The Linux
 // form (platform.cpp, platformResidency.cpp) answers the same calls.
 #include <qvGL/gl/detail/platform.h>

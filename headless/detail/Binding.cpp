@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Binding.h"
 
 #include <GL/gl.h>

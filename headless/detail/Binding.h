@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What HeadlessContext asks of a window-system binding (EGL or GLX): one
 // context with its drawable, made and destroyed, made current and released.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EglContext.h"
 
 #include <EGL/eglext.h>

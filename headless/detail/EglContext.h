@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A desktop GL context on a pbuffer of Mesa's surfaceless EGL platform.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GlxContext.h"
 
 #include <GL/glx.h>

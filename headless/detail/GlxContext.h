@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A desktop GL context on a GLX pbuffer, or an unmapped double-buffered X
 // window, of an X display.

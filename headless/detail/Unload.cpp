@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Unload.h"
 
 #include "EglContext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the headless library holds for the process (EGL displays it
 // initialised, X connections, the X and GLX libraries) is released when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WglContext.h"
 
 #include <GL/gl.h>

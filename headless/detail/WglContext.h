@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A desktop GL context on a hidden window of the system opengl32.dll (WGL):
 // the pixel format through WGL_ARB_pixel_format (depth, stencil, samples),

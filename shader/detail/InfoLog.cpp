@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/shader/detail/InfoLog.h>
 
 #include <qvGL/gl/entry_points.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The info log of a shader or program object, read whole. Used only inside
 // the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The attribute mask the capsules push around a reading: every group of
 // OpenGL 1.1. Later headers define GL_ALL_ATTRIB_BITS as all ones; these

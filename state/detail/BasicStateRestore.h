@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Putting a basic state record back into GL: the interpreter of the rows'
 // restore kinds, and the walk over the record's texture unit blocks that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/state/detail/BasicStateTable.h>
 
 #include <qvGL/state/BasicStateStruct.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The basic state capsule's fields as data: one row per GL state of the
 // record, in record order, saying how the state is queried, labelled and put

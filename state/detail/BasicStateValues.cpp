@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/state/detail/BasicStateValues.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The values of a basic state record one by one, as the basic capsule
 // prints and compares them: the walk in record order, each value's label

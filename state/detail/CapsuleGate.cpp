@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/state/detail/CapsuleGate.h>
 
 #include <cstdio>

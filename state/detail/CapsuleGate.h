@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The gate in front of every operation of the state capsules and of the
 // matrix printers. The switch is TOLVEN_DEBUG present in the environment,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the light, clip-plane, material and texture capsules write: printf
 // lines of a few leading arguments (a name, a unit number) followed by one,

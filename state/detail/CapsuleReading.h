@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The capsules' readings of the live state into their records, as each
 // capsule makes them (one bracketed query per value, in its order), without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The six clip planes with their names, and the two lines the clip-plane
 // capsule writes for an equation.

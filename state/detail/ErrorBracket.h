@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The error-report convention of the state-inspection operations: a GL call
 // (or a short run of them) between two glGetError probes, each of which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texts of the GL error codes, as the state capsules' error lines give
 // them: the texts GLU's gluErrorString gives for the same codes, kept here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ten parameters of a light, in the order the light capsule reads,
 // puts back, prints and compares them, with the lines it writes for each;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The six material parameters of a face, in the order the material capsule
 // prints and compares them, with its lines for each; the order it reads and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The row type of the light and material tables: one GL parameter of a
 // light or of a material face, whose record field holds `count` floats per

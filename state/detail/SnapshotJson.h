@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A state snapshot as a JSON object written into a document being built, so
 // that a tool can place it inside its own report.

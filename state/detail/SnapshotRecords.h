@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a state snapshot holds: the five capsules' records as one reading
 // filled them, and what that reading found about the texture units, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/state/detail/TextureStateTable.h>
 
 #include <GL/gl.h>

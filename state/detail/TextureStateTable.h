@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fields of the texture capsule's record, in the order it prints and
 // compares them, with the lines it writes for each; the order it reads and

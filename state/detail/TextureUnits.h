@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one walk over the texture units the capsules record: units 1 to 3, each
 // selected, and then unit 0 selected, when the multitexture capability is

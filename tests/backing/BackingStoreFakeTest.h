@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the backing-store tests on the recording fake driver share: a GL 2.1
 // driver with multitexturing and shallow matrix stacks (4 modelview and 2

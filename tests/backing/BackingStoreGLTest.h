@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the backing-store tests on real Mesa share: the colour buffer under
 // test, pictures painted into it and checked pixel by pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backing stores' arithmetic, without GL.
 
 #include <gtest/gtest.h>

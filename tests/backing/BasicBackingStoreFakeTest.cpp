@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BasicBackingStore seen from the driver's side: the power-of-two texture it
 // allocates, the texture coordinates it draws with, bit for bit, the grabs
 // that keep to the store's own size, and the store without a size that makes

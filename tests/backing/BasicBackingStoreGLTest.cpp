@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BasicBackingStore on real Mesa: a power-of-two texture larger than the
 // saved rectangle, of which only the lower-left corner is written and drawn,
 // still gives the picture back pixel for pixel.

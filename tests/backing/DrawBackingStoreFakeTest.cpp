@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DrawBackingStore seen from the driver's side: the exact calls of the state
 // bracket, of each grab and of draw(), and the operations that make none.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DrawBackingStore on real Mesa: what a grab saves comes back pixel for pixel,
 // partial grabs refresh exactly their rectangle, and the GL state around every
 // operation is put back. Runs on an EGL pbuffer (GL_BACK) and on a

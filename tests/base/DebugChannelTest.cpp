@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/base/DebugChannel.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/base/Reference.h>
 #include <qvGL/base/ReferenceCount.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qvGL/base/Vector.h>
 
 #include <qvGL/base/Reference.h>

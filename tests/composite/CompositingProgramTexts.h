@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The compositing program texts as the compositor must hand them to GL,
 // typed out here independently of the library's copy.

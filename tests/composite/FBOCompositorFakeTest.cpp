@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FBOCompositor seen from the driver: the passes that make no GL call, the
 // exact order of the program build and of the program pass (with the uniform
 // names), the calls a multisample target must not get, the link-failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FBOCompositor on real Mesa, judged by the pixels it writes. One program,
 // several processes (tests/composite/CMakeLists.txt): Mesa's default context,
 // GLX under Xvfb on a double-buffered window (GL_FRONT and GL_BACK apart),

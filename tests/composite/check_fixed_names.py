@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The compositor's member names that applications' symbol lists and
 debuggers know keep their spelling in the built library, misspelling included."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The demo as scripts/demo runs it: every step succeeds, the state step shows
 the values the compositing pass changed, and both pictures are written. The
 program's path is the first argument."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built into the fakegl_exports variant only: a system GL library that exports
 // glFSInfo, and glBlendColor beyond OpenGL 1.1, by name.
 

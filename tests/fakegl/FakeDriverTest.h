@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixtures for tests on the recording fake driver: makes sure the process
 // really loaded the fake as its libGL.so.1, and starts each test from a clean

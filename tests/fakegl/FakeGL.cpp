@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake driver's state: the records, the scripted answers, the few GL
 // functions that behave, the window-system functions and the control API.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Control of the recording fake GL driver: a libGL.so.1 that tests link in
 // place of the system one. Every GL function it has records its arguments'

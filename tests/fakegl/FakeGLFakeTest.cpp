@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake driver itself, called directly: what it exports, how its
 // get-proc-address and contexts answer, and the GL state it tracks. The
 // library's fake-driver tests stand on these rules.

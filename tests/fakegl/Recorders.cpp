@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recorders and the OpenGL 1.1 exports, one line each from the generated list.
 
 #include "Recording.h"

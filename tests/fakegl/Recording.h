@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the fake driver: the recorders, their names, and the conversion of
 // typed arguments and results to and from raw bits.

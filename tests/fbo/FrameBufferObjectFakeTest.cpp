@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FrameBufferObject seen from the driver's side: the calls it does not make,
 // and completeness statuses that Mesa never reports. The fake driver hands
 // out no object names, so every name stays 0 here; what is shown is which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FrameBufferObject on a real Mesa context. The program runs in three
 // processes: Mesa's default context (multisample textures), GL 3.0 without
 // GL_ARB_texture_multisample (multisample render buffers resolved by blits),

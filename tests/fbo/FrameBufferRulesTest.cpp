@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render-target decisions that need no GL: completeness lines, sample
 // counts, which shared-depth bit is forgotten, and sizes refused.
 

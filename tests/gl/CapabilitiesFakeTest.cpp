@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the fake driver shows of capability detection: the queries of
 // the first call and their order, a null extension string, and that nothing
 // is asked again whatever changes. Built twice: with QVGL_TEST_CORE_PROFILE

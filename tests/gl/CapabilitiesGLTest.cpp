@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capability answers on real Mesa contexts whose strings are shaped with
 // MESA_GL_VERSION_OVERRIDE, MESA_EXTENSION_OVERRIDE and force_gl_vendor, and
 // on core-profile contexts, which have no GL_EXTENSIONS string.

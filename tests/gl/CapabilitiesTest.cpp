@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capability rules as pure functions of an implementation's strings:
 // version codes, the sixteen flags and the VMware vendor test.
 

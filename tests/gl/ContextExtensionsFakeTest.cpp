@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the fake driver shows of reading a core context's extension
 // list: a GL_NUM_EXTENSIONS that over-counts, or is absurd, costs a bounded
 // walk that ends at the first index glGetStringi does not answer, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a context promises when its version string is one no real driver
 // gives: numbers past an int, text, OpenGL ES. Read with checks, such
 // strings promise nothing by version and leave no GL error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Mesa's contexts promise, read from the context itself: under glvnd a
 // slot is filled whether or not the context has the function.
 

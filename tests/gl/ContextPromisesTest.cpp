@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which version or extension promises a slot's function, from the registry's
 // data, for contexts described by hand.
 

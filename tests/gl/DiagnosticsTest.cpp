@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debug channel accessor and the four enumerant-name tables.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Driver messages on the debug channel, from Mesa's own GL_KHR_debug output:
 // what arrives, when nothing does, and what a release puts back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plugin that uses the library, for DriverMessagesUnloadGLTest: the test
 // program links only the headless context and libGL, so this plugin's
 // library is the program's only link to libqvGL.

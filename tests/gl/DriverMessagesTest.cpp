@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a driver message becomes one debug-channel line, without a driver.
 
 #include <gtest/gtest.h>

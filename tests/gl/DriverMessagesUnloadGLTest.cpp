@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plugin that captures driver messages and is unloaded: the driver keeps
 // the library's callback, so the library must stay mapped until the capture
 // is released, and may go once it is. The program links no libqvGL itself.

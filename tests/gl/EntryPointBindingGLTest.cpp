@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the shared library's calls bind when an application defines GL
 // functions or entry points of its own (tracing and capture tools do): the
 // application's glClear and glGetString are what the entry points and the

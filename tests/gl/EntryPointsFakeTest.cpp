@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forwarding seen from the driver's side: each entry point makes exactly one
 // call, with every argument bit for bit and in order, and hands the result
 // back unchanged. The cases are the shapes that break naive wrappers: many

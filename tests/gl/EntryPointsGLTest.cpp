@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry points on a real Mesa context, through EGL and through GLX.
 
 #include <gtest/gtest.h>

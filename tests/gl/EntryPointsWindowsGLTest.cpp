@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry points as a Windows application has them: through qvGL.dll's
 // import library, on a WGL context. OpenGL 1.1 jumps through opengl32.dll's
 // imports, the rest through the slots that initializeExtensions() fills.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resolution of the entry-point slots against the fake driver: which names
 // are asked for, through which binding and in what order, what a second
 // initialisation changes, what an empty slot does, and glFSInfo.

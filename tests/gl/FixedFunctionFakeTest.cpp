@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one question whether the current context lost the fixed-function
 // pipeline, asked of driver answers a real Mesa context will not give: each
 // version, flag, profile and extension list gives its answer, asked without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the fake driver shows of GLObjects: the exact delete call for each
 // kind, in the order adopted, and no GL call at all from a holder that is not
 // the last, from an empty one, or under another context.

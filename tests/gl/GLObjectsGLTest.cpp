@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GLObjects on real Mesa: each kind of name is deleted by the last holder, and
 // only in the context that made it; two unshared EGL (or GLX) contexts, whose
 // names both count from 1, show that a release under the wrong one deletes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library whose export table holds each kind of symbol that the export-table
 // search must either settle exactly as dlsym does or leave to dlsym. Built
 // twice by tests/gl/CMakeLists.txt: with a GNU hash table, and with only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export-table search answers every name exactly as dlsym does: on the
 // system GL library for every name initialisation asks, and on a sample
 // library for each kind of symbol, where only plain unversioned global

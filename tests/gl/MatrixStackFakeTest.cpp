@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the fake driver shows of the deep matrix stack: the exact GL
 // calls of each push and pop, which of them ask for the current context, a
 // projection maximum of 4 (Mesa reports 32), GL_COLOR mode, absurd maxima,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deep matrix stack on real Mesa (32 modelview and 32 projection levels,
 // so the library takes over from level 31).
 //

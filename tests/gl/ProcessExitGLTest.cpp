@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code that still uses the library while the process exits: each case is a
 // process of its own (ProcessExitGLTest.<case>) that must end with status 0,
 // clean under the sanitizers, after writing its last line. The library's

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Every exported entry point of the built library is one indirect jump and
 nothing else: a direct one through the GOT entry of its own GL function, a slot
 one through its own slot of the table. And no dynamic relocation names a

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Every exported entry point of the built Windows x64 DLL is one indirect
 jump and nothing else: a direct one through the import address table entry
 of its own opengl32.dll function (__imp_glName), a slot one through its own

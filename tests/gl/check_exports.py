@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The built library's dynamic export table holds exactly the generated qv_
 entry points, the undecorated deep-stack pair and glFSInfo, and no other qv_ name."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The generator: counts and order from the real table, deterministic output,
 and clear refusals of a missing registry or a malformed table."""
 

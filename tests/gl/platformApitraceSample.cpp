@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same few calls, OpenGL 1.1 and slot functions, made directly
 // (QVGL_DIRECT_CALLS) or through the entry points: traced by apitrace, both
 // programs must give the same GL calls. Prints the pixel it reads back.

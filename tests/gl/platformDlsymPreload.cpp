@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A preloaded replacement of dlsym, as some wrappers and tracers install: it
 // counts the names it is asked for and hands each to the C library's dlsym.
 // Counts go into buckets by name hash, with no allocation, since dlsym is

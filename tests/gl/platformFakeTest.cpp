@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer's current-context check on the fake driver, which
 // counts the bindings' queries: the home context's own binding is asked
 // first, and the other only when that one does not answer with the home

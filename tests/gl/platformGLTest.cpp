@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer against the real bindings: the current-context stand-in
 // and the window-system lookup follow whichever binding (EGL or GLX) is current.
 

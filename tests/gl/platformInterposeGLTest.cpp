@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run with a preloaded library (QVGL_INTERPOSER names which): a tracer that
 // defines glClear, glActiveTexture and glBlendColor sees every call made
 // through the entry points, as it sees the program's direct calls; a

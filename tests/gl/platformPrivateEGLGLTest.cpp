@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program that loads libEGL itself with RTLD_LOCAL, as toolkits do, and
 // links no EGL or GLX library: the platform layer must still see its
 // contexts (so objects are deleted only in the context that made them and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tracer of the kind users preload: it defines glClear (OpenGL 1.1) and
 // glActiveTexture and glBlendColor (slot functions), counts each call and
 // forwards it to the next definition. The test reads the counts back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plugin's life: libqvGL loaded privately, initialised (which finds the
 // GL library and the EGL the program loaded), then unloaded. It must give
 // back everything it held, so that nothing stays pinned from one load to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows platform layer against the system opengl32.dll and WGL: the
 // current-context stand-in, the context lookup and the export table.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # apitrace traces a program that calls GL through the entry points exactly as
 # it traces the same program calling GL directly: the same GL calls, in the
 # same order, and the trace replays. Skips (exit 77) without apitrace.

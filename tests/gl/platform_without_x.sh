@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Desktop GL on a machine without X: in a private mount namespace, /dev/null
 # is bound over libGL.so.1, libGLX.so.0 and libX11.so.6, so that none of them
 # can be loaded, and the EGL programs run there. Needs unshare and the right

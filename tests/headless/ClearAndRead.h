@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // For the probes that link no GL library: clears the current context's
 // buffer to a colour through EGL's get-proc-address and reads a pixel back.

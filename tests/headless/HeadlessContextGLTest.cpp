@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public headless context on Mesa: the buffers and version it was asked
 // for, drawing and reading back, switching and releasing, and failures that
 // say which step failed instead of crashing. Runs on EGL, and once more under

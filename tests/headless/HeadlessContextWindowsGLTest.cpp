@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless context on Windows: a WGL context on a hidden window of the
 // system opengl32.dll, drawn into and read back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run by run_without_x.sh where libX11, libGLX and libGL cannot be loaded:
 // an EGL context draws, and a GLX context says that GLX is absent. Links
 // only libqvGL-headless and libEGL, so that nothing else brings X in.

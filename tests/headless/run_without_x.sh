@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # libqvGL-headless on a machine without X: it needs no X or GLX library to
 # load, EGL contexts draw, and a GLX context says GLX is absent. The X and GL
 # libraries are hidden in a private mount namespace where unshare works (as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plugin that uses the headless library: unload_probe loads and unloads it.
 
 #include <qvGL/headless/HeadlessContext.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads and unloads a plugin that uses the headless library, as an
 // application with plugins does: every load makes a context that draws, and
 // unloading never terminates an EGL display that the application itself

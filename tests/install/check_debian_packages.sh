@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages with scripts/package (dpkg-buildpackage, which
 # also checks the exports against debian/libqvgl1.symbols), runs lintian on
 # them, checks their names, versions, dependencies and contents, unpacks them

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the built libraries into a scratch prefix, then builds consumers of
 # libqvGL and of libqvGL-headless with find_package(qvGL CONFIG) and with
 # pkg-config, and runs them: main.cpp without a context, headless.cpp a smoke

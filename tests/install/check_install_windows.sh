@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows install: installs the cross-built DLLs into a scratch prefix,
 # cross-builds the consumers with find_package(qvGL CONFIG) against it, and
 # runs them under Wine (the emulator given): main.cpp without a context,

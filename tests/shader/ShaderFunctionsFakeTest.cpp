@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // createShaderObject, linkProgram and printUniformDiagnostics seen from the
 // driver: the order of the calls, and answers a real driver never gives (no
 // status or count written, a handle above 2^31).

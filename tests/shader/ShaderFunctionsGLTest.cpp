@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // createShaderObject, linkProgram and printUniformDiagnostics on real Mesa:
 // the reports, their order, and that the handle comes back whatever the outcome.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShaderObject seen from the driver: which calls a compile makes, that the
 // info log is read only while the debug channel is enabled, and that a 0
 // handle makes no call at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShaderObject on real Mesa: compile reports and results, the 0 handle, and
 // copies that share one shader object.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShaderProgram seen from the driver: each setUniform form makes one lookup
 // and the one call it names, with every argument bit for bit; out-of-range
 // component counts only look up; the log is read only while the debug channel

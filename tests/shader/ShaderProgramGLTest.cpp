@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShaderProgram on real Mesa: linking and validation reports, every
 // setUniform form read back from the program, drawing, copies that share one
 // program object, and the ordering by `objects`.

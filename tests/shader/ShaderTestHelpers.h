@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the shader tests share: a few direct GL questions about shader and
 // program objects, and sources with a known outcome on Mesa.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the fake driver shows of the basic state capsule: the exact
 // calls of a reading and a reset (their order, the units selected, the
 // arguments of the calls that take several fields), that the gated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The basic state capsule on a real Mesa context: the printed record of a
 // fresh context, difference lines, a reset that puts a changed state back,
 // the units it selects, and the TOLVEN_DEBUG switch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The recorded calls of the state capsules without the driver's unit count,
 // which every walk over the texture units asks (unbracketed) before it

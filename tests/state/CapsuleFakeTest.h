@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixture of the capsules' fake-driver tests: a resolved driver that
 // reports eight lights and OpenGL 1.3, so the multitexture capability (fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capsules' line writers and tables without GL: every line's printf
 // conversions agree with the arguments the writers pass for its row, every
 // row's entries lie inside their own field of the record, the reading orders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clip-plane capsule seen from the driver: no call at all without
 // TOLVEN_DEBUG, and the six planes read and put back in order, from and
 // into the record's own equations.

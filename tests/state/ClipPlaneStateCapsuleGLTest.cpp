@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clip-plane capsule on a real Mesa context: its six lines, the one line
 // a changed plane makes, what a reset puts back and its error lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own error texts against GLU's gluErrorString, code by code
 // over every value glGetError could return (GL's enumerants are 16 bits):
 // the same text where GLU has one, none where it has none. GLU is linked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The light capsule seen from the driver: no call at all without
 // TOLVEN_DEBUG, the calls of each operation in their order with the lights
 // and parameters they name, and a driver with more than eight lights or none.

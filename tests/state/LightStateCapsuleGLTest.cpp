@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The light capsule on a real Mesa context (GL_MAX_LIGHTS 8): what it prints,
 // the one line a change makes, what a reset puts back, its error lines, and
 // that without TOLVEN_DEBUG its operations leave everything alone.

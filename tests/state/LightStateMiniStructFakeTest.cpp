@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The light record's constructor seen from the driver: the one GL_MAX_LIGHTS
 // query, the count kept between none and eight, the count a failed query leaves, and the entries
 // it sets for the lights counted and for light 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The material capsule seen from the driver: no call at all without
 // TOLVEN_DEBUG, and both faces read and put back in GL's parameter order
 // (shininess before emission), which is not the printing order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The material capsule on a real Mesa context: its printed lines from a
 // fresh record, the one line a change makes (in the comparison's own words),
 // a comparison without differences that writes nothing, what a reset puts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The capsules' standard-error text cut into lines, for the state tests.
 

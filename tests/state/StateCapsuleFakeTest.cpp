@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The aggregate seen from the driver: without TOLVEN_DEBUG no operation makes
 // a call, captureState included; a capture makes the members' readings in
 // member order with only the basic one in an attribute push; and removing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The aggregate on a real Mesa context: a comparison right after a capture
 // writes only the frames, a change in each capsule one line in its own
 // frame, a reset puts every capsule back, and printing goes in member order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leak checks on a real Mesa context: a routine that leaves one value
 // changed is reported with that value alone, as the capsules would name and
 // write it; one that puts everything back is not; a check told what a

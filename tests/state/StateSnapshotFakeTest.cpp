@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots seen from the driver: without TOLVEN_DEBUG a capture makes the
 // capsules' queries once each, with no glFinish, flush or attribute push
 // unless asked to wait, and puts back the active unit it found; comparing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots on a real Mesa context: a fresh context's snapshot holds what
 // the capsules print, value for value; a snapshot changes nothing, copies
 // and compares; its JSON and that of differences are the values as data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the fake driver shows of the state utility: the exact calls of
 // each bracket with their arguments to the bit (null storage included), the
 // text for an error code without one, and printers that make no call

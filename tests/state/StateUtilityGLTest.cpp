@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state utility on a real Mesa context: the error lines of a bracket,
 // what the setters leave in GL, and the matrix printers' text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture capsule seen from the driver: no call at all without
 // TOLVEN_DEBUG; the calls of a reading, a comparison and a reset in their
 // order, with the units they select, the coordinates and parameters they

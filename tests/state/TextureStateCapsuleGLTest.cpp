@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture capsule on a real Mesa context: its 78 printed lines, the
 // generation mode of each coordinate, the one line a change makes, what a
 // reset puts back on every unit, the 1D-or-2D target rule, the active unit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Collects what the library prints on its debug channel for the life of the
 // object, then puts the channel back to its default (disabled, standard error).

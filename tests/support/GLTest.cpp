@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GLTest.h"
 
 #include <atomic>

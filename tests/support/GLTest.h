@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixture for every test of real GL behaviour: owns a headless Mesa
 // context, initialises the entry points, and fails a test that leaves a GL

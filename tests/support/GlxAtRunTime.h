@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // GLX reached at run time, as libqvGL-headless reaches it, so that a test
 // program asking GLX what is current links no X or GLX library and runs on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The quad that covers the viewport with texture coordinates 0 to 1 on one
 // unit, under the matrices in force: what the compositor tests' and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON that qvglinfo writes: nesting, separators and escaping.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """qvglinfo as a user runs it: options, usage errors, the text report and the
 same report as JSON. The program's path is the first argument."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An application's smoke test built against the installed libraries only: a
 // headless context from libqvGL-headless, and every public class of libqvGL
 // called once on it with a small result read back from GL. The classes the

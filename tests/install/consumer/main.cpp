@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An application built against the installed library only: it derives from
 // the library's classes, casts between them, and calls each public class once.
 #include <qvGL/qvGL.h>
