@@ -13,6 +13,8 @@
 namespace qvGL::platform {
 namespace {
 
+bool loadedUnderAnyName(const char* const* names);
+
 // A window-system (or GL) library reached only where the process has loaded
 // it, in any scope: a RTLD_LOCAL load (as toolkits do) counts, and nothing is
 // ever loaded here. The handle found is the library's own reference, so that
@@ -23,6 +25,7 @@ public:
 
     void* handle() {
         if (void* held = handle_.load(std::memory_order_acquire)) return held;
+        if (!loadedUnderAnyName(sonames_)) return nullptr;
         for (const char* const* soname = sonames_; *soname; ++soname) {
             if (void* opened = dlopen(*soname, RTLD_LAZY | RTLD_NOLOAD)) return hold(opened);
         }
@@ -197,6 +200,46 @@ const void* dynamicAddress(const Mapping& mapping, std::uintptr_t base, std::uin
     return nullptr;
 }
 
+// The object's DT_SONAME; "" where it has none, null where the name does
+// not lie inside the object (then it could be anything).
+const char* sonameOf(const dl_phdr_info& info) {
+    std::uintptr_t strings = 0, soname = 0;
+    bool hasSoname = false;
+    for (const ElfW(Dyn)* dynamic = dynamicSection(info); dynamic && dynamic->d_tag != DT_NULL; ++dynamic) {
+        if (dynamic->d_tag == DT_STRTAB) strings = dynamic->d_un.d_ptr;
+        if (dynamic->d_tag == DT_SONAME) {
+            soname = dynamic->d_un.d_val;
+            hasSoname = true;
+        }
+    }
+    if (!hasSoname) return "";
+    const Mapping mapping(info);
+    const auto* table = strings ? static_cast<const char*>(dynamicAddress(mapping, info.dlpi_addr, strings, 1)) : nullptr;
+    if (!table || !mapping.contains(reinterpret_cast<std::uintptr_t>(table) + soname, 1)) return nullptr;
+    return table + soname;
+}
+
+// Whether a loaded object goes by one of the names, as dlopen(name,
+// RTLD_NOLOAD) finds it: by its file's name or its DT_SONAME. One pass over
+// the loaded objects costs a fraction of one dlopen that finds nothing.
+bool loadedUnderAnyName(const char* const* names) {
+    auto matches = [names](const char* name) {
+        for (const char* const* candidate = names; *candidate; ++candidate) {
+            if (std::strcmp(name, *candidate) == 0) return true;
+        }
+        return false;
+    };
+    auto visit = [](dl_phdr_info* info, std::size_t, void* data) -> int {
+        const auto& match = *static_cast<decltype(matches)*>(data);
+        const char* path = info->dlpi_name;
+        const char* slash = path ? std::strrchr(path, '/') : nullptr;
+        if (path && match(slash ? slash + 1 : path)) return 1;
+        const char* soname = sonameOf(*info);
+        return !soname || match(soname) ? 1 : 0;  // an unreadable name: let dlopen look
+    };
+    return dl_iterate_phdr(visit, &matches) != 0;
+}
+
 // The object's GNU hash table; invalid when it has none or it does not lie
 // inside the object.
 ExportTable readExportTable(const dl_phdr_info& info) {
@@ -360,6 +403,7 @@ namespace {
 struct LoadedObjects {
     std::vector<ProcessExports::LoadedObject>* objects;
     std::uintptr_t dlsymAddress;
+    std::uintptr_t ownAddress;  // something of this library's
     bool complete = true;      // every object has a GNU hash table
     bool audited = false;
     bool ownDlsym = false;     // dlsym is the C library's
@@ -400,6 +444,14 @@ int collectObject(dl_phdr_info* info, std::size_t, void* data) {
     // An object without a dynamic section (the vDSO may lack one) defines nothing.
     if (!dynamic) return 0;
     if (!hasGnuHashTable(dynamic)) loaded->complete = false;
+    // Built as libqvGL.so.1, this code exports no C name but its qv_ entry
+    // points and the deep stack's pair (the library's export check holds it
+    // to that), so it defines no GL function to pass over. Linked into
+    // something else, that object is searched like any other.
+    if (containsAddress(*info, loaded->ownAddress)) {
+        const char* soname = sonameOf(*info);
+        if (soname && std::strcmp(soname, "libqvGL.so.1") == 0) return 0;
+    }
     ProcessExports::LoadedObject object;
     object.base = info->dlpi_addr;
     object.segments = info->dlpi_phdr;
@@ -424,7 +476,8 @@ LoadGeneration loadGeneration() {
 }
 
 ProcessExports::ProcessExports(const char* prefix) : prefix_(prefix), prefixLength_(std::strlen(prefix)) {
-    LoadedObjects loaded{&objects_, reinterpret_cast<std::uintptr_t>(&dlsym)};
+    LoadedObjects loaded{&objects_, reinterpret_cast<std::uintptr_t>(&dlsym),
+                         reinterpret_cast<std::uintptr_t>(&directCallAddress)};
     objects_.reserve(64);
     dl_iterate_phdr(&collectObject, &loaded);
     globalScope_ = dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
@@ -508,9 +561,9 @@ struct FirstDefinition {
 // Reading an object whole costs about half as many instructions per symbol
 // as asking it one name through its Bloom filter (measured under callgrind on
 // glvnd's, the C++ and the C libraries); a name found costs about the same
-// either way.
+// either way (its hash chain walked, or its index positions probed).
 constexpr std::size_t kSymbolCost = 1;
-constexpr std::size_t kNameCost = 2;
+constexpr std::size_t kBloomCost = 2;
 
 // The positions in `hashes` that the table's Bloom filter lets pass, in
 // order; no branch on the outcome, as most names pass over most objects.
@@ -543,6 +596,22 @@ std::size_t indexedSymbols(const ExportTable& table, std::uint32_t end, const Na
     return found;
 }
 
+// Room for what bloomPasses() or indexedSymbols() find, grown as needed and never cleared.
+class Positions {
+public:
+    std::uint32_t* atLeast(std::size_t size) {
+        if (size > size_) {
+            data_.reset(new std::uint32_t[size]);
+            size_ = size;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<std::uint32_t[]> data_;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 bool ProcessExports::searched(const char* name) const {
@@ -559,16 +628,18 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
     // The names no object read so far defines, and their hashes beside them.
     std::unique_ptr<std::uint32_t[]> open(new std::uint32_t[count]), openHashes(new std::uint32_t[count]);
     std::size_t openCount = 0;
-    for (std::size_t n = 0; n < count; ++n) {
-        addresses[n] = nullptr;
-        if (searched(set.names[n])) {
-            open[openCount] = static_cast<std::uint32_t>(n);
-            openHashes[openCount++] = set.hashes[n];
-        } else {
-            found[n].object = FirstDefinition::kUnreadable;  // dlsym's alone
+    for (std::size_t n = 0; n < count; ++n) addresses[n] = nullptr;
+    if (searches_) {
+        // Every name is searched: the prefix only lets find() pass over objects.
+        for (std::size_t n = 0; n < count; ++n) {
+            open[n] = static_cast<std::uint32_t>(n);
+            openHashes[n] = set.hashes[n];
         }
+        openCount = count;
+    } else {
+        for (std::size_t n = 0; n < count; ++n) found[n].object = FirstDefinition::kUnreadable;  // dlsym's alone
     }
-    std::vector<std::uint32_t> passes;  // what bloomPasses() or indexedSymbols() found
+    Positions positions;
     const std::uint32_t indexMask = (1u << set.indexBits) - 1;
     for (std::size_t object = 0; object < objects_.size() && openCount > 0; ++object) {
         const ExportTable& t = table(object);
@@ -579,11 +650,18 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
         std::size_t settled = 0;
         const std::uint32_t end = t.symbolEnd();
         const std::uint32_t symbolCount = end - t.symbolOffset;
-        if (symbolCount * kSymbolCost < openCount * kNameCost) {
+        std::size_t passed = 0;
+        std::uint32_t* passes = nullptr;
+        const bool readWhole = symbolCount * kSymbolCost < openCount * kBloomCost;
+        if (!readWhole) {
+            passes = positions.atLeast(openCount);
+            passed = bloomPasses(t, openHashes.get(), openCount, passes);
+        }
+        if (readWhole) {
             // Each symbol's hash against the names' index; the first
             // definition of a name in the object is dlsym's, as search() takes it.
-            if (passes.size() < symbolCount) passes.resize(symbolCount);
-            const std::size_t candidates = indexedSymbols(t, end, set, passes.data());
+            passes = positions.atLeast(symbolCount);
+            const std::size_t candidates = indexedSymbols(t, end, set, passes);
             const auto* symbolList = static_cast<const ElfW(Sym)*>(t.symbols);
             for (std::size_t c = 0; c < candidates; ++c) {
                 const std::uint32_t index = t.symbolOffset + passes[c];
@@ -599,8 +677,6 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
                 }
             }
         } else {
-            if (passes.size() < openCount) passes.resize(openCount);
-            const std::size_t passed = bloomPasses(t, openHashes.get(), openCount, passes.data());
             for (std::size_t p = 0; p < passed; ++p) {
                 const std::uint32_t n = open[passes[p]];
                 const ExportTable::Entry entry = t.search(set.names[n], set.hashes[n], &addresses[n]);
