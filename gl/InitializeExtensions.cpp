@@ -66,7 +66,8 @@ private:
     void findAll() {
         using Answer = platform::ProcessExports::Answer;
         static_assert(detail::kSlotCount < 65535, "the hash index holds 1 + a slot's index in 16 bits");
-        const platform::NameSet names{detail::slotNames, detail::slotHashes, detail::slotHashIndex,
+        const platform::NameSet names{detail::slotNameText,        detail::slotNameOffsets.at,
+                                      detail::slotHashes,          detail::slotHashIndex,
                                       detail::kSlotHashIndexBits, detail::kSlotCount};
         first_.reset(new void*[detail::kSlotCount]);  // findEach() fills every one
         const std::unique_ptr<Answer[]> answeredBy(new Answer[detail::kSlotCount]);

@@ -9,8 +9,10 @@ Writes, into the output folder:
   gl_group_list.inc        QVGL_GROUP("label") per table group
   gl_entry_list.inc        QVGL_DIRECT(...) / QVGL_SLOT_ENTRY(...) per entry point
   gl_prototype_check.inc   QVGL_CHECK_DIRECT(name) / QVGL_CHECK_SLOT(name)
-  gl_slot_promises.inc     QVGL_PROMISE(index, major, minor, removedFromCore, "extensions")
+  gl_slot_promises.inc     QVGL_PROMISE(index, major, minor, removedFromCore, text)
                            per table name: what promises it to a context
+  gl_promise_texts.inc     QVGL_PROMISE_TEXT(text, "extensions"): each distinct
+                           list of extensions once, which `text` above counts
   gl_slot_hashes.inc       the GNU symbol hash of each table name, in table order
   gl_slot_hash_index.inc   an open-addressing index from a GNU hash to its table name
   gl_entry_points_x86_64.S the 1814 definitions as single jumps, for x86-64
@@ -241,13 +243,17 @@ def generate(registry, table_path, out_dir):
     # profile removed it, or an extension, written "name" or "name:profile".
     promises = glregistry.load_promises(registry)
     p = [HEADER]
+    texts = {}
     for i, e in enumerate(entries):
         promise = promises.get(e.name) or glregistry.Promise()
         major, minor = promise.version or (0, 0)
         tokens = " ".join(name + (":" + profile if profile else "") for name, profile in promise.extensions)
         removed = "true" if promise.removed_from_core else "false"
-        p.append(f"QVGL_PROMISE({i}, {major}, {minor}, {removed}, \"{tokens}\")\n")
+        text = texts.setdefault(tokens, len(texts))
+        p.append(f"QVGL_PROMISE({i}, {major}, {minor}, {removed}, {text})\n")
     glregistry.write_if_changed(out_dir, "gl_slot_promises.inc", "".join(p))
+    glregistry.write_if_changed(out_dir, "gl_promise_texts.inc",
+                                HEADER + "".join(f"QVGL_PROMISE_TEXT({n}, \"{t}\")\n" for t, n in texts.items()))
 
     glregistry.write_if_changed(out_dir, "gl_slot_hashes.inc",
                                 HEADER + "".join(f"0x{gnu_hash(e.name):08x}u,  // {e.name}\n" for e in entries))

@@ -16,17 +16,30 @@ namespace qvGL::detail {
 namespace {
 
 struct SlotPromise {
-    int major;
-    int minor;
+    std::uint8_t major;
+    std::uint8_t minor;
     bool removedFromCore;
-    const char* extensions;  // "name" or "name:profile", space-separated
+    std::uint16_t text;  // its extensions among kPromiseTexts
 };
 
 constexpr SlotPromise kPromises[] = {
-#define QVGL_PROMISE(index, major, minor, removedFromCore, extensions) {major, minor, removedFromCore, extensions},
+#define QVGL_PROMISE(index, major, minor, removedFromCore, text) {major, minor, removedFromCore, text},
 #include "gl_slot_promises.inc"
 #undef QVGL_PROMISE
 };
+
+// Each distinct list of extensions, "name" or "name:profile", space-separated.
+constexpr char kPromiseTexts[] =
+#define QVGL_PROMISE_TEXT(text, extensions) extensions "\0"
+#include "gl_promise_texts.inc"
+#undef QVGL_PROMISE_TEXT
+    ;
+constexpr std::uint32_t kPromiseTextSizes[] = {
+#define QVGL_PROMISE_TEXT(text, extensions) sizeof(extensions),
+#include "gl_promise_texts.inc"
+#undef QVGL_PROMISE_TEXT
+};
+constexpr auto kPromiseTextOffsets = packedOffsets(kPromiseTextSizes);
 static_assert(sizeof kPromises / sizeof kPromises[0] == kSlotCount, "one promise per slot");
 
 // The process's answers, one per slot, published once a context was there to
@@ -84,7 +97,7 @@ std::string ContextPromises::promisedBy(int index) const {
     if (promise.major > 0 && versionReaches(promise.major, promise.minor) && !(core_ && promise.removedFromCore)) {
         return "OpenGL " + std::to_string(promise.major) + "." + std::to_string(promise.minor);
     }
-    std::istringstream tokens(promise.extensions);
+    std::istringstream tokens(kPromiseTexts + kPromiseTextOffsets.at[promise.text]);
     for (std::string token; tokens >> token;) {
         const size_t colon = token.find(':');
         const std::string name = token.substr(0, colon);

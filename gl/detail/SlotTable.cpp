@@ -30,13 +30,15 @@ const char* const groupLabels[] = {
 #undef QVGL_GROUP
 };
 
-struct SlotInfo {
-    int group;
-    void* fallback;
+static_assert(sizeof groupLabels / sizeof groupLabels[0] <= 256, "a group's index fits in a byte");
+const std::uint8_t slotGroups[kSlotCount] = {
+#define QVGL_SLOT(index, type, name, group) group,
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
 };
 
-const SlotInfo slotInfo[kSlotCount] = {
-#define QVGL_SLOT(index, type, name, group) {group, reinterpret_cast<void*>(&EmptySlot<index, slot_types::type>::call)},
+constexpr std::uint32_t kSlotNameSizes[] = {
+#define QVGL_SLOT(index, type, name, group) sizeof(#name),
 #include "gl_slot_list.inc"
 #undef QVGL_SLOT
 };
@@ -47,11 +49,12 @@ std::atomic<bool> reported[kSlotCount] = {};
 
 }  // namespace
 
-const char* const slotNames[kSlotCount] = {
-#define QVGL_SLOT(index, type, name, group) #name,
+const char slotNameText[] =
+#define QVGL_SLOT(index, type, name, group) #name "\0"
 #include "gl_slot_list.inc"
 #undef QVGL_SLOT
-};
+    ;
+const PackedOffsets<kSlotCount> slotNameOffsets = packedOffsets(kSlotNameSizes);
 
 // Computed by the generator, so that initialisation searches the export
 // tables without hashing 1491 names or indexing them.
@@ -74,7 +77,7 @@ SlotTable slots = {
 #undef QVGL_SLOT
 };
 
-const char* slotGroup(int index) { return groupLabels[slotInfo[index].group]; }
+const char* slotGroup(int index) { return groupLabels[slotGroups[index]]; }
 // Each slot is read and written as itself, atomically: the entry points read
 // them while another thread may be initialising (on x86-64 and AArch64 a
 // relaxed load or store of an aligned pointer is the plain instruction, so an
@@ -96,15 +99,25 @@ void setSlotAddress(int index, void* address) {
 #undef QVGL_SLOT
     }
 }
-void* slotFallback(int index) { return slotInfo[index].fallback; }
-bool slotFilled(int index) { return slotAddress(index) != slotInfo[index].fallback; }
+// A switch rather than a table of addresses, which the loader would relocate
+// in every process.
+void* slotFallback(int index) {
+    switch (index) {
+#define QVGL_SLOT(index, type, name, group) \
+    case index: return reinterpret_cast<void*>(&EmptySlot<index, slot_types::type>::call);
+#include "gl_slot_list.inc"
+#undef QVGL_SLOT
+    }
+    return nullptr;
+}
+bool slotFilled(int index) { return slotAddress(index) != slotFallback(index); }
 LookupSource slotSource(int index) {
     return slotFilled(index) ? slotSources[index].load(std::memory_order_relaxed) : LookupSource::NotFound;
 }
 
 int slotIndex(const char* name) {
     for (int i = 0; i < kSlotCount; ++i) {
-        if (std::strcmp(slotNames[i], name) == 0) return i;
+        if (std::strcmp(slotName(i), name) == 0) return i;
     }
     return -1;
 }
@@ -112,7 +125,7 @@ int slotIndex(const char* name) {
 void reportEmptySlot(int index, bool returnsValue) {
     if (reported[index].exchange(true, std::memory_order_relaxed)) return;
     std::fprintf(stderr, "qvGL: %s (%s) called with no driver function behind it: %s; it does nothing%s\n",
-                 slotNames[index], groupLabels[slotInfo[index].group],
+                 slotName(index), slotGroup(index),
                  qvGL::isInitialized() ? "the driver current at qvGL::initializeExtensions() does not offer it"
                                        : "qvGL::initializeExtensions() has not run yet",
                  returnsValue ? " and returns 0" : "");

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <qvGL/gl/entry_points.h>
+#include <qvGL/gl/detail/PackedStrings.h>
 
 namespace qvGL::detail {
 
@@ -40,12 +41,13 @@ enum class LookupSource : std::uint8_t { NotFound, ExportTable, WindowSystem, Wi
 // order, and an index from a hash to the names that have it: 1 + the name's
 // index at platform::hashIndexPosition(hash, kSlotHashIndexBits) or at the
 // first free position after it; 0 is free.
-extern const char* const slotNames[] __attribute__((visibility("hidden")));
+extern const char slotNameText[] __attribute__((visibility("hidden")));  // the names end to end
+extern const PackedOffsets<kSlotCount> slotNameOffsets __attribute__((visibility("hidden")));
 extern const std::uint32_t slotHashes[] __attribute__((visibility("hidden")));
 extern const std::uint16_t slotHashIndex[] __attribute__((visibility("hidden")));
 extern const unsigned kSlotHashIndexBits __attribute__((visibility("hidden")));
 
-inline const char* slotName(int index) { return slotNames[index]; }
+inline const char* slotName(int index) { return slotNameText + slotNameOffsets.at[index]; }
 const char* slotGroup(int index);
 inline std::uint32_t slotNameHash(int index) { return slotHashes[index]; }  // the GNU symbol hash of slotName(index)
 bool slotFilled(int index);             // false while the slot holds its fallback

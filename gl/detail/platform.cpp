@@ -671,7 +671,7 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
                     const std::uint32_t n = set.index[position] - 1u;
                     if (((set.hashes[n] ^ chained) >> 1) != 0 || found[n].object != FirstDefinition::kNone) continue;
                     const ElfW(Sym)& symbol = symbolList[index];
-                    if (symbol.st_shndx == SHN_UNDEF || std::strcmp(set.names[n], t.strings + symbol.st_name) != 0) continue;
+                    if (symbol.st_shndx == SHN_UNDEF || std::strcmp(set.name(n), t.strings + symbol.st_name) != 0) continue;
                     found[n] = {static_cast<std::uint32_t>(object), t.entryAt(index, &addresses[n])};
                     ++settled;
                 }
@@ -679,7 +679,7 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
         } else {
             for (std::size_t p = 0; p < passed; ++p) {
                 const std::uint32_t n = open[passes[p]];
-                const ExportTable::Entry entry = t.search(set.names[n], set.hashes[n], &addresses[n]);
+                const ExportTable::Entry entry = t.search(set.name(n), set.hashes[n], &addresses[n]);
                 if (entry == ExportTable::Entry::Absent) continue;
                 found[n] = {static_cast<std::uint32_t>(object), entry};
                 ++settled;
@@ -704,12 +704,12 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
             continue;
         }
         if (first.object != FirstDefinition::kUnreadable && first.entry == ExportTable::Entry::Plain &&
-            inGlobalScope(first.object, set.names[n], addresses[n])) {
+            inGlobalScope(first.object, set.name(n), addresses[n])) {
             answeredBy[n] = Answer::HashTable;
             continue;
         }
         answeredBy[n] = Answer::Loader;
-        addresses[n] = directCallAddress(set.names[n]);
+        addresses[n] = directCallAddress(set.name(n));
     }
 }
 

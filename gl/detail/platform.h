@@ -53,16 +53,20 @@ constexpr std::uint32_t hashIndexPosition(std::uint32_t hash, unsigned bits) {
     return ((hash >> 1) * 0x9E3779B1u) >> (32 - bits);
 }
 
-// Names asked at once: their hashes (symbolHash) and an index from a hash to
+// Names asked at once, laid end to end in `text` with each one's null and
+// found at its offset: their hashes (symbolHash) and an index from a hash to
 // them, 1 << indexBits positions holding 1 + a name's index at
 // hashIndexPosition(hash, indexBits) or at the first free position after
 // it, 0 where free; at most half of them used.
 struct NameSet {
-    const char* const* names;
+    const char* text;
+    const std::uint32_t* offsets;
     const std::uint32_t* hashes;
     const std::uint16_t* index;
     unsigned indexBits;
     int count;
+
+    const char* name(std::size_t n) const { return text + offsets[n]; }
 };
 
 // One loaded object's GNU hash table, read in place.

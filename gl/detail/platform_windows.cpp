@@ -69,7 +69,7 @@ void* ProcessExports::find(const char* name, std::uint32_t, Answer* answeredBy) 
 
 void ProcessExports::findEach(const NameSet& names, void** addresses, Answer* answeredBy) const {
     for (int i = 0; i < names.count; ++i) {
-        addresses[i] = directCallAddress(names.names[i]);
+        addresses[i] = directCallAddress(names.name(i));
         answeredBy[i] = Answer::Loader;
     }
 }

@@ -131,7 +131,11 @@ TEST(LibraryExportsTest, NoLibraryFindsNothing) {
 // Names asked at once, indexed as the generator indexes the slot names.
 struct AskedNames {
     explicit AskedNames(const std::vector<const char*>& asked) : names(asked) {
-        for (const char* name : names) hashes.push_back(platform::symbolHash(name));
+        for (const char* name : names) {
+            offsets.push_back(static_cast<std::uint32_t>(text.size()));
+            text.append(name).push_back('\0');
+            hashes.push_back(platform::symbolHash(name));
+        }
         while ((1u << bits) < 2 * names.size()) ++bits;
         index.assign(std::size_t(1) << bits, 0);
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -141,10 +145,12 @@ struct AskedNames {
         }
     }
     platform::NameSet set() const {
-        return {names.data(), hashes.data(), index.data(), bits, static_cast<int>(names.size())};
+        return {text.data(), offsets.data(), hashes.data(), index.data(), bits, static_cast<int>(names.size())};
     }
 
     std::vector<const char*> names;
+    std::string text;
+    std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> hashes;
     std::vector<std::uint16_t> index;
     unsigned bits = 1;

@@ -61,8 +61,18 @@ class RealTable(unittest.TestCase):
     def test_promises_follow_the_registry(self):
         lines = [l for l in read(self.out, "gl_slot_promises.inc").splitlines() if l.startswith("QVGL_PROMISE(")]
         self.assertEqual(len(lines), 1491)
+        texts = {}
+        for l in read(self.out, "gl_promise_texts.inc").splitlines():
+            if l.startswith("QVGL_PROMISE_TEXT("):
+                number, text = l[len("QVGL_PROMISE_TEXT("):-1].split(", ", 1)
+                texts[number] = text
+        self.assertEqual(len(texts), len(set(texts.values())), "each list of extensions once")
         names = self.slot_names()
-        promise = {names[int(l.split("(")[1].split(",")[0])]: l.split(", ", 1)[1] for l in lines}
+        promise = {}
+        for l in lines:
+            index, rest = l[len("QVGL_PROMISE("):].split(", ", 1)
+            version, text = rest.rsplit(", ", 1)
+            promise[names[int(index)]] = f"{version}, {texts[text[:-1]]})"
         self.assertEqual(promise["glBlendColor"], '1, 4, false, "GL_ARB_imaging")')
         self.assertEqual(promise["glColorTable"], '0, 0, false, "GL_ARB_imaging:compatibility")')
         self.assertEqual(promise["glWindowPos2d"], '1, 4, true, "")')
