@@ -2,7 +2,9 @@
 // One qvGL::initializeExtensions() for counting instructions under callgrind
 // (entry_point_instructions.sh), in an EGL program that links libqvGL and
 // libEGL.so.1 only: no libGL.so.1, libGLX.so.0 or X library in the process,
-// as on a server. The context is surfaceless, on Mesa's EGL vendor.
+// as on a server. Built a second time as InitializeExtensionsGL, linked to
+// libGL.so.1 as well, as a desktop GL program is. The context is
+// surfaceless, on Mesa's EGL vendor.
 //   InitializeExtensionsEGL first|later
 
 #include <cstdio>

@@ -11,7 +11,8 @@
 # initialisation each on a headless llvmpipe context: qvGL::initializeExtensions()
 # (the process's first, and a later one) against glewInit, gladLoadGL and
 # libepoxy's first use of 50 functions. Always also qvGL's first and later
-# initialisation in an EGL program without libGL.so.1 or X in the process.
+# initialisation in a desktop GL program and in an EGL program without
+# libGL.so.1 or X in the process.
 # Start-up: StartupBench's smallest GL program from exec to exit, without a
 # loader, linked to libqvGL and linked to GLEW.
 #   bench/entry_point_instructions.sh [build folder]
@@ -19,7 +20,6 @@ set -euo pipefail
 build=${1:-"$(cd "$(dirname "$0")/.." && pwd)/build"}
 program="$build/bench/EntryPointCallLoop"
 peers="$build/bench/PeersBench"
-egl="$build/bench/InitializeExtensionsEGL"
 command -v valgrind >/dev/null || { echo "valgrind is missing: apt-get install valgrind" >&2; exit 1; }
 [ -x "$program" ] || { echo "$program is missing: build the benchmarks first" >&2; exit 1; }
 collected() { sed -n 's/.*Collected : \([0-9]*\).*/\1/p'; }
@@ -33,11 +33,18 @@ count_peer() {
 }
 
 egl_rows() {
-  [ -x "$egl" ] || return 0
-  echo "Initialisation in an EGL program without libGL.so.1 (instructions, on llvmpipe):"
-  for when in first later; do
-    total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured "$egl" "$when" 2>&1 | collected)
-    awk -v k="qvGL::initializeExtensions(), $when" -v t="$total" 'BEGIN { printf "  %-44s %10d\n", k, t }'
+  for variant in GL EGL; do
+    program="$build/bench/InitializeExtensions$variant"
+    [ -x "$program" ] || continue
+    if [ $variant = GL ]; then
+      echo "Initialisation in a desktop GL program (libqvGL, libGL.so.1 and libEGL.so.1; instructions, on llvmpipe):"
+    else
+      echo "Initialisation in an EGL program without libGL.so.1 (instructions, on llvmpipe):"
+    fi
+    for when in first later; do
+      total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured "$program" "$when" 2>&1 | collected)
+      awk -v k="qvGL::initializeExtensions(), $when" -v t="$total" 'BEGIN { printf "  %-44s %10d\n", k, t }'
+    done
   done
 }
 
