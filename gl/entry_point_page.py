@@ -67,12 +67,9 @@ def page(direct, slot_entries, no_entry, commands):
 
 
 def generate(registry, table_path, out_dir):
-    commands, gl11 = glregistry.load_registry(registry)
-    entries = glregistry.load_table(table_path, commands, gl11)
-    direct = [commands[n] for n in gl11]
-    slot_entries = [e for e in entries if e.has_entry]
-    no_entry = [e.name for e in entries if not e.has_entry]
-    glregistry.write_if_changed(out_dir, PAGE, page(direct, slot_entries, no_entry, commands))
+    layer = glregistry.EntryLayer(registry, table_path)
+    no_entry = [e.name for e in layer.entries if not e.has_entry]
+    glregistry.write_if_changed(out_dir, PAGE, page(layer.direct, layer.slot_entries, no_entry, layer.commands))
 
 
 if __name__ == "__main__":

@@ -167,10 +167,8 @@ def aarch64_entry_points(direct, slot_entries, slot_index):
 
 
 def generate(registry, table_path, out_dir):
-    commands, gl11 = glregistry.load_registry(registry)
-    entries = glregistry.load_table(table_path, commands, gl11)
-    direct = [commands[n] for n in gl11]
-    slot_entries = [e for e in entries if e.has_entry]
+    layer = glregistry.EntryLayer(registry, table_path)
+    commands, entries, direct, slot_entries = layer.commands, layer.entries, layer.direct, layer.slot_entries
 
     groups = []
     group_index = {}

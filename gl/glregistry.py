@@ -210,6 +210,18 @@ def load_table(path, commands, gl11):
     return entries
 
 
+class EntryLayer:
+    """What both the entry layer's generator and its reference page are made
+    from: the registry's commands, the table's entries in order, the OpenGL
+    1.1 commands (the direct entry points) and the entries with an entry point."""
+
+    def __init__(self, registry, table_path):
+        self.commands, gl11 = load_registry(registry)
+        self.entries = load_table(table_path, self.commands, gl11)
+        self.direct = [self.commands[n] for n in gl11]
+        self.slot_entries = [e for e in self.entries if e.has_entry]
+
+
 def write_if_changed(out_dir, rel, text):
     """Writes a generated file, leaving an unchanged one untouched so that its
     dependents are not rebuilt."""
