@@ -299,6 +299,11 @@ private:
     int (*previous_)(Display*, XErrorEvent*) = nullptr;
 };
 
+// The display asked for, as errors and descriptions name it.
+std::string displayName(const HeadlessContext::Options& options) {
+    return options.display.empty() ? "$DISPLAY" : options.display;
+}
+
 // Eight bits a channel, on a visual as deep as the four channels: Mesa's
 // software GLX makes a pbuffer as deep as its channels and draws it with
 // images as deep as its visual, which the X server refuses when the two
@@ -329,7 +334,7 @@ bool GlxContext::create(const HeadlessContext::Options& options, std::string& er
                     absence + " (install the Debian packages libx11-6 and libglx0 for GLX, or leave glx unset "
                               "for an EGL context, which needs no X library)");
     }
-    const std::string where = options.display.empty() ? "$DISPLAY" : options.display;
+    const std::string where = displayName(options);
     const char* displayVariable = std::getenv("DISPLAY");
     if (options.display.empty() && (!displayVariable || !*displayVariable)) {
         return fail(error, "XOpenDisplay", "$DISPLAY is not set (run under an X server, for example with xvfb-run)");
@@ -511,8 +516,7 @@ namespace {
 std::string refusal(const HeadlessContext::Options&) { return {}; }
 
 std::string description(const HeadlessContext::Options& options) {
-    return (options.window ? "GLX window " : "GLX pbuffer ") + sizeText(options) + " on " +
-           (options.display.empty() ? std::string("$DISPLAY") : options.display);
+    return (options.window ? "GLX window " : "GLX pbuffer ") + sizeText(options) + " on " + displayName(options);
 }
 
 std::unique_ptr<HeadlessBinding> make() { return std::make_unique<GlxContext>(); }
