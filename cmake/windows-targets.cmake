@@ -7,7 +7,8 @@
 set_target_properties(qvGL PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 # qvGL-headless.dll: a WGL context on a hidden window.
-add_library(qvgl_headless SHARED headless/HeadlessContext_windows.cpp headless/detail/WglContext.cpp)
+add_library(qvgl_headless SHARED headless/HeadlessContext.cpp headless/detail/Binding.cpp
+  headless/detail/WglContext.cpp)
 add_library(qvGL::headless ALIAS qvgl_headless)
 set_target_properties(qvgl_headless PROPERTIES OUTPUT_NAME qvGL-headless EXPORT_NAME headless
   PREFIX "" IMPORT_PREFIX "lib" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"

@@ -8,7 +8,9 @@
 /// links EGL.
 ///
 /// By default an EGL pbuffer on Mesa's surfaceless platform; with `glx`, a GLX
-/// pbuffer (or, with `window` too, an unmapped X window) on an X display.
+/// pbuffer (or, with `window` too, an unmapped X window) on an X display. On
+/// Windows (qvGL-headless.dll) a WGL context on a hidden window, where `glx`
+/// and `window` are refused.
 /// A context that cannot be made is not an exception: valid() is false and
 /// error() says which step failed and the likely cause.
 
@@ -68,7 +70,8 @@ public:
     const std::string& error() const;
     /// What the context was asked for.
     const Options& options() const;
-    /// "EGL surfaceless pbuffer 64x64", "GLX window 64x64 on :99", ...
+    /// "EGL surfaceless pbuffer 64x64", "GLX window 64x64 on :99",
+    /// "WGL hidden window 64x64", ...
     std::string description() const;
 
     /// Makes this context current on the calling thread again; false (with
@@ -76,7 +79,8 @@ public:
     bool makeCurrent();
     /// True while this context is current on the calling thread.
     bool isCurrent() const;
-    /// Leaves no GLX or EGL context current on the calling thread.
+    /// Leaves no GLX or EGL context (on Windows no WGL context) current on the
+    /// calling thread.
     static void releaseCurrent();
 
 private:

@@ -13,9 +13,28 @@ bool fail(std::string& error, const std::string& step, const std::string& what) 
     return false;
 }
 
+std::string optionsRefusal(const HeadlessContext::Options& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        return "the size " + sizeText(options) + " is not positive";
+    }
+    if (options.depthBits < 0 || options.stencilBits < 0 || options.samples < 0) {
+        return "depth, stencil and sample counts must not be negative";
+    }
+    if (options.majorVersion < 0 || options.minorVersion < 0 ||
+        (options.majorVersion == 0 && options.minorVersion != 0)) {
+        return "the version override " + std::to_string(options.majorVersion) + "." +
+               std::to_string(options.minorVersion) + " is not a version";
+    }
+    if (options.coreProfile && options.majorVersion > 0 &&
+        (options.majorVersion < 3 || (options.majorVersion == 3 && options.minorVersion < 2))) {
+        return "the core profile starts at OpenGL 3.2";
+    }
+    return {};
+}
+
 bool checkDrawableSize(const HeadlessContext::Options& options, const HeadlessBinding& binding, std::string& error) {
-    using GetIntegerv = void (*)(GLenum, GLint*);
-    using GetError = GLenum (*)();
+    using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
+    using GetError = GLenum(APIENTRY*)();
     auto getIntegerv = reinterpret_cast<GetIntegerv>(binding.procAddress("glGetIntegerv"));
     auto getError = reinterpret_cast<GetError>(binding.procAddress("glGetError"));
     if (!getIntegerv || !getError) return true;

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What HeadlessContext asks of a window-system binding (EGL or GLX): one
-// context with its drawable, made and destroyed, made current and released.
-// Also the phrases both bindings use in their errors.
+// What HeadlessContext asks of a window-system binding (EGL and GLX on
+// Linux, WGL on Windows): one context with its drawable, made and destroyed,
+// made current and released; what the binding answers for the calling thread
+// whichever of its contexts is current; and the checks and phrases all
+// bindings share.
 
 #include <qvGL/headless/HeadlessContext.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qvGL::detail {
 
 class HeadlessBinding {
 public:
+    HeadlessBinding() = default;
     virtual ~HeadlessBinding() = default;
+    HeadlessBinding(const HeadlessBinding&) = delete;
+    HeadlessBinding& operator=(const HeadlessBinding&) = delete;
     // Makes the context and its drawable, not yet current; false with error
     // set to "<step>: <what happened> (<likely cause>)".
     virtual bool create(const HeadlessContext::Options& options, std::string& error) = 0;
@@ -32,6 +38,33 @@ public:
 // Puts back the context (with its drawables) that was current on the calling
 // thread when it was made; does nothing where none was.
 using CurrentRestorer = std::function<void()>;
+
+// One binding as HeadlessContext chooses and combines them: what only the
+// binding knows of options and of the calling thread.
+struct BindingKind {
+    // "an EGL context", for an error that names this binding's context.
+    const char* aContext;
+    // Empty when this binding can be asked for options that passed
+    // optionsRefusal(); otherwise why not.
+    std::string (*refusal)(const HeadlessContext::Options& options);
+    // "EGL surfaceless pbuffer 64x64", ...
+    std::string (*description)(const HeadlessContext::Options& options);
+    std::unique_ptr<HeadlessBinding> (*make)();
+    // Leaves no context of this binding current on the calling thread; false
+    // when one still is.
+    bool (*releaseCurrent)();
+    CurrentRestorer (*currentRestorer)();
+};
+
+#if defined(_WIN32)
+extern const BindingKind wglBinding;
+#else
+extern const BindingKind eglBinding;
+extern const BindingKind glxBinding;
+#endif
+
+// Empty when every binding can be asked for the options; otherwise why not.
+std::string optionsRefusal(const HeadlessContext::Options& options);
 
 // Always false, so that a failing step can `return fail(...)`.
 bool fail(std::string& error, const std::string& step, const std::string& what);

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "EglContext.h"
+// A desktop GL context on a pbuffer of Mesa's surfaceless EGL platform.
+#include "Binding.h"
+#include "Unload.h"
 
+#include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include <dlfcn.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,6 +16,27 @@
 
 namespace qvGL::detail {
 namespace {
+
+class EglContext final : public HeadlessBinding {
+public:
+    ~EglContext() override { destroy(); }
+
+    bool create(const HeadlessContext::Options& options, std::string& error) override;
+    bool makeCurrent(std::string& error) override;
+    bool isCurrent() const override;
+    void release() override;
+    void destroy() override;
+    bool made() const override { return context_ != EGL_NO_CONTEXT; }
+    void* procAddress(const char* name) const override;
+
+private:
+    bool inherited() const;
+
+    pid_t owner_ = 0;  // the process that made it
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext context_ = EGL_NO_CONTEXT;
+};
 
 const char* eglErrorName(EGLint error) {
     switch (error) {
@@ -214,21 +239,7 @@ void EglContext::release() {
     if (isCurrent()) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-bool EglContext::releaseCurrent() {
-    if (anyCurrent()) eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    return !anyCurrent();
-}
-
-CurrentRestorer EglContext::currentRestorer() {
-    const EGLContext context = eglGetCurrentContext();
-    if (context == EGL_NO_CONTEXT) return [] {};
-    const EGLDisplay display = eglGetCurrentDisplay();
-    const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
-    const EGLSurface read = eglGetCurrentSurface(EGL_READ);
-    return [=] { eglMakeCurrent(display, draw, read, context); };
-}
-
-void EglContext::releaseAtUnload() {
+void releaseEglAtUnload() {
     Displays*& pointer = displaysPointer();
     {
         std::lock_guard<std::mutex> hold(pointer->lock);
@@ -241,8 +252,6 @@ void EglContext::releaseAtUnload() {
     delete pointer;
     pointer = nullptr;
 }
-
-bool EglContext::anyCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
 void* EglContext::procAddress(const char* name) const {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
@@ -267,5 +276,35 @@ void EglContext::destroy() {
     surface_ = EGL_NO_SURFACE;
     context_ = EGL_NO_CONTEXT;
 }
+
+namespace {
+
+std::string refusal(const HeadlessContext::Options& options) {
+    return options.window ? "a window needs GLX (set glx too)" : "";
+}
+
+std::string description(const HeadlessContext::Options& options) { return "EGL surfaceless pbuffer " + sizeText(options); }
+
+std::unique_ptr<HeadlessBinding> make() { return std::make_unique<EglContext>(); }
+
+bool anyCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+bool releaseCurrent() {
+    if (anyCurrent()) eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return !anyCurrent();
+}
+
+CurrentRestorer currentRestorer() {
+    const EGLContext context = eglGetCurrentContext();
+    if (context == EGL_NO_CONTEXT) return [] {};
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface read = eglGetCurrentSurface(EGL_READ);
+    return [=] { eglMakeCurrent(display, draw, read, context); };
+}
+
+}  // namespace
+
+const BindingKind eglBinding = {"an EGL context", refusal, description, make, releaseCurrent, currentRestorer};
 
 }  // namespace qvGL::detail

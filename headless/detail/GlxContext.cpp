@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "GlxContext.h"
+// A desktop GL context on a GLX pbuffer, or an unmapped double-buffered X
+// window, of an X display.
+#include "Binding.h"
+#include "Unload.h"
 
 #include <GL/glx.h>
 #include <GL/glxext.h>
@@ -8,6 +11,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +22,30 @@
 
 namespace qvGL::detail {
 namespace {
+
+class GlxContext final : public HeadlessBinding {
+public:
+    ~GlxContext() override { destroy(); }
+
+    bool create(const HeadlessContext::Options& options, std::string& error) override;
+    bool makeCurrent(std::string& error) override;
+    bool isCurrent() const override;
+    void release() override;
+    void destroy() override;
+    bool made() const override { return context_ != nullptr; }
+    void* procAddress(const char* name) const override;
+
+private:
+    bool inherited() const;
+
+    pid_t owner_ = 0;  // the process that made it
+    bool window_ = false;
+    Display* display_ = nullptr;
+    GLXContext context_ = nullptr;
+    GLXDrawable drawable_ = 0;  // GLX pbuffer or GLX window
+    Window xWindow_ = 0;        // the X window behind a GLX window
+    Colormap colormap_ = 0;
+};
 
 // Every X and GLX call this binding makes. They are looked up when a GLX
 // context is first asked for, so that the library needs no X library to
@@ -271,6 +299,11 @@ private:
     int (*previous_)(Display*, XErrorEvent*) = nullptr;
 };
 
+// The display asked for, as errors and descriptions name it.
+std::string displayName(const HeadlessContext::Options& options) {
+    return options.display.empty() ? "$DISPLAY" : options.display;
+}
+
 // Eight bits a channel, on a visual as deep as the four channels: Mesa's
 // software GLX makes a pbuffer as deep as its channels and draws it with
 // images as deep as its visual, which the X server refuses when the two
@@ -301,7 +334,7 @@ bool GlxContext::create(const HeadlessContext::Options& options, std::string& er
                     absence + " (install the Debian packages libx11-6 and libglx0 for GLX, or leave glx unset "
                               "for an EGL context, which needs no X library)");
     }
-    const std::string where = options.display.empty() ? "$DISPLAY" : options.display;
+    const std::string where = displayName(options);
     const char* displayVariable = std::getenv("DISPLAY");
     if (options.display.empty() && (!displayVariable || !*displayVariable)) {
         return fail(error, "XOpenDisplay", "$DISPLAY is not set (run under an X server, for example with xvfb-run)");
@@ -409,8 +442,7 @@ bool GlxContext::makeCurrent(std::string& error) {
         return fail(error, "glXMakeContextCurrent", "the context was made in the process this one was forked from");
     }
     if (parentContextCurrent()) return fail(error, "glXMakeContextCurrent", kParentContextCurrent);
-    if (!calls().glXMakeContextCurrent(static_cast<Display*>(display_), drawable_, drawable_,
-                                       static_cast<GLXContext>(context_))) {
+    if (!calls().glXMakeContextCurrent(display_, drawable_, drawable_, context_)) {
         return fail(error, "glXMakeContextCurrent", "the context could not be made current");
     }
     currentMadeIn = owner_;
@@ -421,33 +453,13 @@ bool GlxContext::isCurrent() const { return made() && !inherited() && calls().gl
 
 bool GlxContext::inherited() const { return owner_ != getpid(); }
 
-
 void GlxContext::release() {
     if (!isCurrent()) return;
-    calls().glXMakeContextCurrent(static_cast<Display*>(display_), None, None, nullptr);
+    calls().glXMakeContextCurrent(display_, None, None, nullptr);
     currentMadeIn = 0;
 }
 
-bool GlxContext::releaseCurrent() {
-    const GlxCalls* x = callsIfPresent();
-    if (!x) return true;
-    if (parentContextCurrent()) return false;
-    if (x->glXGetCurrentContext()) x->glXMakeContextCurrent(x->glXGetCurrentDisplay(), None, None, nullptr);
-    currentMadeIn = 0;
-    return !x->glXGetCurrentContext();
-}
-
-CurrentRestorer GlxContext::currentRestorer() {
-    const GlxCalls* x = callsIfPresent();
-    const GLXContext context = x ? x->glXGetCurrentContext() : nullptr;
-    if (!context) return [] {};
-    Display* display = x->glXGetCurrentDisplay();
-    const GLXDrawable draw = x->glXGetCurrentDrawable();
-    const GLXDrawable read = x->glXGetCurrentReadDrawable();
-    return [=] { x->glXMakeContextCurrent(display, draw, read, context); };
-}
-
-void GlxContext::releaseAtUnload() {
+void releaseGlxAtUnload() {
     Connections*& shared = connectionsPointer();
     GlxLibraries*& from = librariesPointer();
     {
@@ -465,11 +477,6 @@ void GlxContext::releaseAtUnload() {
     from = nullptr;
 }
 
-bool GlxContext::anyCurrent() {
-    const GlxCalls* x = callsIfPresent();
-    return x && x->glXGetCurrentContext();
-}
-
 void* GlxContext::procAddress(const char* name) const {
     return reinterpret_cast<void*>(calls().glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
@@ -478,7 +485,8 @@ void GlxContext::destroy() {
     if (!display_) return;
     // A copy that a forked child inherited lives on the parent's connection.
     if (inherited()) {
-        display_ = context_ = nullptr;
+        display_ = nullptr;
+        context_ = nullptr;
         drawable_ = xWindow_ = colormap_ = 0;
         return;
     }
@@ -488,9 +496,9 @@ void GlxContext::destroy() {
         --shared.live;
     }
     const GlxCalls& x = calls();
-    Display* display = static_cast<Display*>(display_);
+    Display* display = display_;
     release();
-    if (context_) x.glXDestroyContext(display, static_cast<GLXContext>(context_));
+    if (context_) x.glXDestroyContext(display, context_);
     if (drawable_) {
         if (window_) x.glXDestroyWindow(display, drawable_);
         else x.glXDestroyPbuffer(display, drawable_);
@@ -498,8 +506,42 @@ void GlxContext::destroy() {
     if (xWindow_) x.XDestroyWindow(display, xWindow_);
     if (colormap_) x.XFreeColormap(display, colormap_);
     x.XSync(display, False);
-    display_ = context_ = nullptr;
+    display_ = nullptr;
+    context_ = nullptr;
     drawable_ = xWindow_ = colormap_ = 0;
 }
+
+namespace {
+
+std::string refusal(const HeadlessContext::Options&) { return {}; }
+
+std::string description(const HeadlessContext::Options& options) {
+    return (options.window ? "GLX window " : "GLX pbuffer ") + sizeText(options) + " on " + displayName(options);
+}
+
+std::unique_ptr<HeadlessBinding> make() { return std::make_unique<GlxContext>(); }
+
+bool releaseCurrent() {
+    const GlxCalls* x = callsIfPresent();
+    if (!x) return true;
+    if (parentContextCurrent()) return false;
+    if (x->glXGetCurrentContext()) x->glXMakeContextCurrent(x->glXGetCurrentDisplay(), None, None, nullptr);
+    currentMadeIn = 0;
+    return !x->glXGetCurrentContext();
+}
+
+CurrentRestorer currentRestorer() {
+    const GlxCalls* x = callsIfPresent();
+    const GLXContext context = x ? x->glXGetCurrentContext() : nullptr;
+    if (!context) return [] {};
+    Display* display = x->glXGetCurrentDisplay();
+    const GLXDrawable draw = x->glXGetCurrentDrawable();
+    const GLXDrawable read = x->glXGetCurrentReadDrawable();
+    return [=] { x->glXMakeContextCurrent(display, draw, read, context); };
+}
+
+}  // namespace
+
+const BindingKind glxBinding = {"a GLX context", refusal, description, make, releaseCurrent, currentRestorer};
 
 }  // namespace qvGL::detail

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Unload.h"
 
-#include "EglContext.h"
-#include "GlxContext.h"
-
 #include <dlfcn.h>
 #include <execinfo.h>
 
@@ -14,8 +11,8 @@ namespace {
 
 __attribute__((destructor)) void releaseAtUnload() {
     if (processExiting()) return;
-    GlxContext::releaseAtUnload();
-    EglContext::releaseAtUnload();
+    releaseGlxAtUnload();
+    releaseEglAtUnload();
 }
 
 }  // namespace

@@ -13,4 +13,10 @@ namespace qvGL::detail {
 // when the library is being unloaded by dlclose.
 bool processExiting();
 
+// Each binding's part, if no context of it is alive: EGL terminates the
+// displays this library initialised; GLX closes the X connections and
+// unloads the X and GLX libraries.
+void releaseEglAtUnload();
+void releaseGlxAtUnload();
+
 }  // namespace qvGL::detail

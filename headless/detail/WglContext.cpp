@@ -1,53 +1,40 @@
 // SPDX-License-Identifier: MIT
-#include "WglContext.h"
+// A desktop GL context on a hidden window of the system opengl32.dll (WGL):
+// the pixel format through WGL_ARB_pixel_format (depth, stencil, samples),
+// the version and profile through WGL_ARB_create_context.
+#include "Binding.h"
+
+#include <windows.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/wglext.h>
 
 #include <cstdint>
-#include <cstring>
-#include <functional>
 
 namespace qvGL::detail {
 namespace {
 
-bool fail(std::string& error, const std::string& step, const std::string& what) {
-    error = step + ": " + what;
-    return false;
-}
+class WglContext final : public HeadlessBinding {
+public:
+    ~WglContext() override { destroy(); }
+
+    bool create(const HeadlessContext::Options& options, std::string& error) override;
+    bool makeCurrent(std::string& error) override;
+    bool isCurrent() const override;
+    void release() override;
+    void destroy() override;
+    bool made() const override { return context_ != nullptr; }
+    // opengl32.dll's own export for OpenGL 1.1, wglGetProcAddress for the rest.
+    void* procAddress(const char* name) const override;
+
+private:
+    HWND window_ = nullptr;
+    HDC dc_ = nullptr;
+    HGLRC context_ = nullptr;
+};
 
 std::string windowsError() { return "Windows error " + std::to_string(GetLastError()); }
-
-std::string sizeText(const HeadlessContext::Options& options) {
-    return std::to_string(options.width) + "x" + std::to_string(options.height);
-}
-
-// The phrases the EGL and GLX contexts use in their errors.
-std::string versionText(const HeadlessContext::Options& options) {
-    std::string text = "OpenGL ";
-    if (options.majorVersion > 0) {
-        text += std::to_string(options.majorVersion) + "." + std::to_string(options.minorVersion) + " ";
-    }
-    return text + (options.coreProfile ? "core-profile" : "compatibility-profile");
-}
-
-std::string bufferText(const HeadlessContext::Options& options) {
-    std::string text = "RGBA8";
-    if (options.depthBits) text += ", " + std::to_string(options.depthBits) + " depth bits";
-    if (options.stencilBits) text += ", " + std::to_string(options.stencilBits) + " stencil bits";
-    if (options.samples) text += ", " + std::to_string(options.samples) + " samples";
-    return text;
-}
-
-bool hasWord(const char* list, const char* word) {
-    if (!list) return false;
-    const size_t length = std::strlen(word);
-    for (const char* at = list; (at = std::strstr(at, word)) != nullptr; at += length) {
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
-    }
-    return false;
-}
 
 void* wglProcAddress(const char* name) {
     void* address = reinterpret_cast<void*>(wglGetProcAddress(name));
@@ -222,17 +209,15 @@ bool WglContext::create(const HeadlessContext::Options& options, std::string& er
         return fail(error, "SetPixelFormat", windowsError() + ": the window's pixel format could not be set");
     }
 
-    // The version attributes are only sent when asked for, so that a default
-    // context is exactly what the driver gives without them.
-    if (options.majorVersion > 0 || options.coreProfile) {
+    if (asksForVersion(options)) {
         if (!wgl.createContextAttribs || (options.coreProfile && !wgl.profiles)) {
             return fail(error, "wglCreateContextAttribsARB",
                         std::string("the driver offers no ") +
                             (wgl.createContextAttribs ? "WGL_ARB_create_context_profile" : "WGL_ARB_create_context") +
                             " (needed for an " + versionText(options) + " context)");
         }
-        int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, options.majorVersion > 0 ? options.majorVersion : 3,
-                            WGL_CONTEXT_MINOR_VERSION_ARB, options.majorVersion > 0 ? options.minorVersion : 2,
+        int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, requestedMajor(options),
+                            WGL_CONTEXT_MINOR_VERSION_ARB, requestedMinor(options),
                             WGL_CONTEXT_PROFILE_MASK_ARB,
                             options.coreProfile ? WGL_CONTEXT_CORE_PROFILE_BIT_ARB
                                                 : WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB,
@@ -266,41 +251,12 @@ void WglContext::release() {
     if (isCurrent()) wglMakeCurrent(nullptr, nullptr);
 }
 
-void WglContext::releaseCurrent() {
-    if (wglGetCurrentContext()) wglMakeCurrent(nullptr, nullptr);
-}
-
 void* WglContext::procAddress(const char* name) const {
     // wglGetProcAddress answers only beyond OpenGL 1.1.
     if (void* address = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("opengl32.dll"), name))) {
         return address;
     }
     return wglProcAddress(name);
-}
-
-bool checkDrawableSize(const HeadlessContext::Options& options, const WglContext& context, std::string& error) {
-    using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
-    using GetError = GLenum(APIENTRY*)();
-    auto getIntegerv = reinterpret_cast<GetIntegerv>(context.procAddress("glGetIntegerv"));
-    auto getError = reinterpret_cast<GetError>(context.procAddress("glGetError"));
-    if (!getIntegerv || !getError) return true;
-    GLint viewport[2] = {0, 0};
-    getIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    if ((viewport[0] > 0 && options.width > viewport[0]) || (viewport[1] > 0 && options.height > viewport[1])) {
-        return fail(error, "GL_MAX_VIEWPORT_DIMS",
-                    "the size " + sizeText(options) + " is beyond what the context can draw (its largest viewport is " +
-                        std::to_string(viewport[0]) + "x" + std::to_string(viewport[1]) + ")");
-    }
-    // A context without frame buffer objects refuses the name; then only the viewport bounds the size.
-    GLint renderbuffer = 0;
-    getIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-    if (getError() != GL_NO_ERROR) renderbuffer = 0;
-    if (renderbuffer > 0 && (options.width > renderbuffer || options.height > renderbuffer)) {
-        return fail(error, "GL_MAX_RENDERBUFFER_SIZE",
-                    "the size " + sizeText(options) + " is beyond what the context can draw (its largest render "
-                                                      "buffer is " + std::to_string(renderbuffer) + " a side)");
-    }
-    return true;
 }
 
 void WglContext::destroy() {
@@ -314,5 +270,33 @@ void WglContext::destroy() {
     dc_ = nullptr;
     context_ = nullptr;
 }
+
+namespace {
+
+std::string refusal(const HeadlessContext::Options& options) {
+    return options.glx || options.window
+               ? "GLX is not available on Windows (leave glx and window unset: the context is WGL)"
+               : "";
+}
+
+std::string description(const HeadlessContext::Options& options) { return "WGL hidden window " + sizeText(options); }
+
+std::unique_ptr<HeadlessBinding> make() { return std::make_unique<WglContext>(); }
+
+bool releaseCurrent() {
+    if (wglGetCurrentContext()) wglMakeCurrent(nullptr, nullptr);
+    return !wglGetCurrentContext();
+}
+
+CurrentRestorer currentRestorer() {
+    const HGLRC context = wglGetCurrentContext();
+    if (!context) return [] {};
+    const HDC dc = wglGetCurrentDC();
+    return [=] { wglMakeCurrent(dc, context); };
+}
+
+}  // namespace
+
+const BindingKind wglBinding = {"a WGL context", refusal, description, make, releaseCurrent, currentRestorer};
 
 }  // namespace qvGL::detail

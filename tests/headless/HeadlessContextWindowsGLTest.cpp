@@ -110,6 +110,8 @@ TEST(HeadlessContextWindowsGLTest, RefusalsSayWhyAndLeaveTheCurrentContext) {
     empty.width = 0;
     Options glx;
     glx.glx = true;
+    Options window;
+    window.window = true;
     Options oldCore;
     oldCore.majorVersion = 2;
     oldCore.minorVersion = 1;
@@ -122,6 +124,8 @@ TEST(HeadlessContextWindowsGLTest, RefusalsSayWhyAndLeaveTheCurrentContext) {
     const Case cases[] = {
         {"no size", empty, "options: the size 0x64 is not positive", true},
         {"GLX", glx, "options: GLX is not available on Windows (leave glx and window unset: the context is WGL)", true},
+        {"a window", window, "options: GLX is not available on Windows (leave glx and window unset: the context is WGL)",
+         true},
         {"core before 3.2", oldCore, "options: the core profile starts at OpenGL 3.2", true},
         {"a version no driver has", future, "wglCreateContextAttribsARB: ", false},
         {"wider than any viewport", wide, "GL_MAX_VIEWPORT_DIMS: the size 100000x4 is beyond what the context can draw", false},
@@ -137,6 +141,9 @@ TEST(HeadlessContextWindowsGLTest, RefusalsSayWhyAndLeaveTheCurrentContext) {
             EXPECT_EQ(refused.error().rfind(c.error, 0), 0u) << refused.error();
         }
         EXPECT_FALSE(refused.makeCurrent());
+        EXPECT_EQ(refused.error().rfind(c.error, 0), 0u) << "makeCurrent keeps the cause: " << refused.error();
+        EXPECT_EQ(refused.description(), "WGL hidden window " + std::to_string(c.options.width) + "x" +
+                                             std::to_string(c.options.height));
         EXPECT_TRUE(current.isCurrent()) << "a refused context must leave the current one current";
     }
     HeadlessContext future99(future);
