@@ -341,7 +341,7 @@ inline ExportTable::Entry ExportTable::entryAt(std::uint32_t index, void** addre
     return Entry::Plain;
 }
 
-ExportTable::Entry ExportTable::search(const char* name, std::uint32_t hash, void** address) const {
+inline ExportTable::Entry ExportTable::search(const char* name, std::uint32_t hash, void** address) const {
     std::uint32_t index = buckets[hash % bucketCount];
     if (index < symbolOffset) return Entry::Absent;  // an empty bucket (0; the table starts past it)
     const auto* symbolList = static_cast<const ElfW(Sym)*>(symbols);
@@ -564,15 +564,18 @@ struct FirstDefinition {
 // either way (its hash chain walked, or its index positions probed).
 constexpr std::size_t kSymbolCost = 1;
 constexpr std::size_t kBloomCost = 2;
+constexpr std::size_t kBloomSample = 32;
 
-// The positions in `hashes` that the table's Bloom filter lets pass, in
-// order; no branch on the outcome, as most names pass over most objects.
-std::size_t bloomPasses(const ExportTable& table, const std::uint32_t* hashes, std::size_t count, std::uint32_t* passes) {
+// The positions in `hashes` from begin to end that the table's Bloom filter
+// lets pass, in order; no branch on the outcome, as most names pass over most
+// objects.
+std::size_t bloomPasses(const ExportTable& table, const std::uint32_t* hashes, std::size_t begin, std::size_t end,
+                        std::uint32_t* passes) {
     constexpr unsigned kBits = sizeof(std::uintptr_t) * 8;
     const std::uintptr_t* bloom = table.bloom;
     const std::uint32_t mask = table.bloomMask, shift = table.bloomShift;
     std::size_t passed = 0;
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = begin; k < end; ++k) {
         const std::uint32_t hash = hashes[k];
         const std::uintptr_t word = bloom[(hash / kBits) & mask];
         passes[passed] = static_cast<std::uint32_t>(k);
@@ -655,7 +658,17 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
         const bool readWhole = symbolCount * kSymbolCost < openCount * kBloomCost;
         if (!readWhole) {
             passes = positions.atLeast(openCount);
-            passed = bloomPasses(t, openHashes.get(), openCount, passes);
+            // Where nearly every name of a first few passes (the object is a
+            // GL library), the filter would rule out too few to pay for
+            // itself: each name is searched straight away.
+            const std::size_t sampled = openCount < kBloomSample ? openCount : kBloomSample;
+            passed = bloomPasses(t, openHashes.get(), 0, sampled, passes);
+            if (passed * 8 >= sampled * 7) {
+                for (std::size_t k = 0; k < openCount; ++k) passes[k] = static_cast<std::uint32_t>(k);
+                passed = openCount;
+            } else {
+                passed += bloomPasses(t, openHashes.get(), sampled, openCount, passes + passed);
+            }
         }
         if (readWhole) {
             // Each symbol's hash against the names' index; the first
