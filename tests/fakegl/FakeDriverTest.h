@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The fixtures for tests on the recording fake driver: makes sure the process
-// really loaded the fake as its libGL.so.1, and starts each test from a clean
+// really loaded the fake as its libGL.so.1 (opengl32.dll), and starts each test from a clean
 // driver; and what those tests share to read the driver's records.
 
 #include <gtest/gtest.h>
@@ -21,8 +21,13 @@ namespace fakegl {
 class FakeDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(_WIN32)
+        ASSERT_TRUE(loadedAsLibGL()) << "opengl32.dll in this process is not the fake driver "
+                                        "(is Wine told to prefer it: WINEDLLOVERRIDES=opengl32=n?)";
+#else
         ASSERT_TRUE(loadedAsLibGL()) << "libGL.so.1 in this process is not the fake driver "
                                         "(is LD_LIBRARY_PATH overriding the build RPATH?)";
+#endif
         reset();
     }
     void TearDown() override { reset(); }

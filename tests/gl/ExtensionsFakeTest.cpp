@@ -20,8 +20,11 @@
 
 #include "FakeDriverTest.h"
 
-// What the fake driver exports for a get-proc-address function of EGL.
+#if !defined(_WIN32)
+// What the fake driver exports for a get-proc-address function of EGL (on
+// Windows wglGetProcAddress, which GL/gl.h's windows.h declares).
 extern "C" void (*eglGetProcAddress(const char* name))(void);
+#endif
 
 namespace qvGL::test {
 namespace {
@@ -59,6 +62,15 @@ int slotOf(const char* name) {
         if (lookup.name.compare(0, prefix.size(), prefix) == 0) return true;
     }
     return false;
+}
+
+// What the current binding's get-proc-address gives the library for name.
+[[maybe_unused]] void* driverProcAddress(const char* name) {
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(wglGetProcAddress(name));
+#else
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+#endif
 }
 
 // One line, ending in a newline.
@@ -177,8 +189,13 @@ TEST_F(ExtensionsFakeTest, EveryNameIsAskedWithBothSuffixesThroughTheCurrentBind
         Binding binding;
         const char* function;
     };
-    for (const BindingCase& c : {BindingCase{Binding::EGL, "eglGetProcAddress"},
-                                 BindingCase{Binding::GLX, "glXGetProcAddressARB"}}) {
+#if defined(_WIN32)
+    const std::vector<BindingCase> bindings = {{Binding::WGL, "wglGetProcAddress"}};
+#else
+    const std::vector<BindingCase> bindings = {{Binding::EGL, "eglGetProcAddress"},
+                                               {Binding::GLX, "glXGetProcAddressARB"}};
+#endif
+    for (const BindingCase& c : bindings) {
         SCOPED_TRACE(c.function);
         fakegl::reset();
         fakegl::setCurrent(c.binding);
@@ -374,7 +391,7 @@ TEST_F(ExtensionsFakeTest, TheThirteenNamesWithoutEntryPointsAreResolvedLikeTheO
     qvGL::initializeExtensions();
     for (const char* name : kNoEntry) {
         EXPECT_EQ(sourceOf(name), LookupSource::WindowSystem) << name;
-        EXPECT_EQ(detail::slotAddress(slotOf(name)), reinterpret_cast<void*>(eglGetProcAddress(name))) << name;
+        EXPECT_EQ(detail::slotAddress(slotOf(name)), driverProcAddress(name)) << name;
     }
 
     fakegl::clearRecords();
