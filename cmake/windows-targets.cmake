@@ -161,9 +161,10 @@ endforeach()
 # variant in a folder of its own with the programs that use it, as Windows
 # looks beside a program first; Wine is told to prefer that native DLL to its
 # own (the real-GL programs above still get Wine's). The fixture checks that
-# the loaded opengl32.dll is the fake. Left out: platform cases of GLX and EGL
-# homes and the capability and state capsule tests (their standard-error
-# helper, tools/StandardError.h, is POSIX only).
+# the loaded opengl32.dll is the fake. The files' GLX and EGL cases are
+# built on Linux only, with WGL forms in their place here. Left out: the
+# capability fake tests and those of the state capsules but the light record,
+# as their standard-error helper (tools/StandardError.h) is POSIX only.
 add_subdirectory("${QVGL_TESTS}/fakegl" "${CMAKE_BINARY_DIR}/tests/fakegl")
 set(QVGL_FAKE_TEST_ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;opengl32=n")
 

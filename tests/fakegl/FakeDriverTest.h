@@ -16,7 +16,23 @@
 
 #include "FakeGL.h"
 
+#if !defined(_WIN32)
+// The fake driver's get-proc-address of EGL (wglGetProcAddress on Windows
+// is declared by the windows.h that GL/gl.h includes).
+extern "C" void (*eglGetProcAddress(const char* name))(void);
+#endif
+
 namespace fakegl {
+
+// What the get-proc-address of the platform's binding (EGL on Linux, WGL on
+// Windows) answers for name.
+inline void* driverProcAddress(const char* name) {
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(wglGetProcAddress(name));
+#else
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+#endif
+}
 
 class FakeDriverTest : public ::testing::Test {
 protected:

@@ -46,15 +46,6 @@ std::vector<std::string> lookupFunctions() {
     return functions;
 }
 
-// A get-proc-address of the platform's binding, as the library asks it.
-void* driverProcAddress(const char* name) {
-#if defined(_WIN32)
-    return reinterpret_cast<void*>(wglGetProcAddress(name));
-#else
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-#endif
-}
-
 // The GL library the process loaded, and what it exports by name.
 class LoadedLibrary {
 public:

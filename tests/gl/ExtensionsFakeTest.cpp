@@ -20,12 +20,6 @@
 
 #include "FakeDriverTest.h"
 
-#if !defined(_WIN32)
-// What the fake driver exports for a get-proc-address function of EGL (on
-// Windows wglGetProcAddress, which GL/gl.h's windows.h declares).
-extern "C" void (*eglGetProcAddress(const char* name))(void);
-#endif
-
 namespace qvGL::test {
 namespace {
 
@@ -62,15 +56,6 @@ int slotOf(const char* name) {
         if (lookup.name.compare(0, prefix.size(), prefix) == 0) return true;
     }
     return false;
-}
-
-// What the current binding's get-proc-address gives the library for name.
-[[maybe_unused]] void* driverProcAddress(const char* name) {
-#if defined(_WIN32)
-    return reinterpret_cast<void*>(wglGetProcAddress(name));
-#else
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-#endif
 }
 
 // One line, ending in a newline.
@@ -391,7 +376,7 @@ TEST_F(ExtensionsFakeTest, TheThirteenNamesWithoutEntryPointsAreResolvedLikeTheO
     qvGL::initializeExtensions();
     for (const char* name : kNoEntry) {
         EXPECT_EQ(sourceOf(name), LookupSource::WindowSystem) << name;
-        EXPECT_EQ(detail::slotAddress(slotOf(name)), driverProcAddress(name)) << name;
+        EXPECT_EQ(detail::slotAddress(slotOf(name)), fakegl::driverProcAddress(name)) << name;
     }
 
     fakegl::clearRecords();
