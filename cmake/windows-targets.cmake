@@ -157,3 +157,51 @@ qvgl_windows_case(FrameBufferObjectGLTest_noMultisample FrameBufferObjectGLTest
 foreach(program IN ITEMS EntryPoints ContextPromises MatrixStack)
   qvgl_windows_case(${program}GLTest.threads ${program}GLTest ARGS --gtest_filter=${program}ThreadsGLTest.*)
 endforeach()
+
+# The fake-driver tests: the recording fake driver as an opengl32.dll, each
+# variant in a folder of its own with the programs that use it, as Windows
+# looks beside a program first; Wine is told to prefer that native DLL to its
+# own (the real-GL programs above still get Wine's). The fixture checks that
+# the loaded opengl32.dll is the fake. The files' GLX and EGL cases are
+# built on Linux only, with WGL forms in their place here. Left out: the
+# capability fake tests and those of the state capsules but the light record,
+# as their standard-error helper (tools/StandardError.h) is POSIX only.
+add_subdirectory("${QVGL_TESTS}/fakegl" "${CMAKE_BINARY_DIR}/tests/fakegl")
+set(QVGL_FAKE_TEST_ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;opengl32=n")
+
+# qvgl_add_windows_fake_test(<name> SOURCES <files> FAKEGL <variant> [LIBS <targets>])
+function(qvgl_add_windows_fake_test name)
+  cmake_parse_arguments(T "" "FAKEGL" "SOURCES;LIBS" ${ARGN})
+  # The fake's import library first: the GL 1.1 imports name opengl32.dll either way.
+  qvgl_add_windows_test(${name} SOURCES ${T_SOURCES} LABELS fake LIBS ${T_FAKEGL} qvgl_internal ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${T_FAKEGL}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QVGL_FAKE_TEST_ENVIRONMENT}")
+endfunction()
+
+foreach(test IN ITEMS fakegl/FakeGLFakeTest gl/platformFakeTest gl/EntryPointsFakeTest gl/ExtensionsFakeTest
+                      gl/ContextExtensionsFakeTest gl/FixedFunctionFakeTest gl/ContextPromisesFakeTest
+                      gl/MatrixStackFakeTest gl/GLObjectsFakeTest fbo/FrameBufferObjectFakeTest
+                      backing/DrawBackingStoreFakeTest backing/BasicBackingStoreFakeTest
+                      state/LightStateMiniStructFakeTest)
+  get_filename_component(name "${test}" NAME)
+  qvgl_add_windows_fake_test(${name} SOURCES "${QVGL_TESTS}/${test}.cpp" FAKEGL fakegl)
+endforeach()
+foreach(test IN ITEMS shader/ShaderFunctionsFakeTest shader/ShaderObjectFakeTest shader/ShaderProgramFakeTest
+                      composite/FBOCompositorFakeTest)
+  get_filename_component(name "${test}" NAME)
+  qvgl_add_windows_fake_test(${name} SOURCES "${QVGL_TESTS}/${test}.cpp" FAKEGL fakegl LIBS gmock)
+endforeach()
+qvgl_add_windows_fake_test(FBOCompositorFakeTest_noShaderObjects SOURCES "${QVGL_TESTS}/composite/FBOCompositorFakeTest.cpp"
+                           FAKEGL fakegl LIBS gmock)
+target_compile_definitions(FBOCompositorFakeTest_noShaderObjects PRIVATE QVGL_TEST_NO_SHADER_OBJECTS)
+qvgl_add_windows_fake_test(ExtensionsFakeTest_exports SOURCES "${QVGL_TESTS}/gl/ExtensionsFakeTest.cpp"
+                           FAKEGL fakegl_exports)
+qvgl_add_windows_fake_test(ExtensionsFakeTest_firstUse SOURCES "${QVGL_TESTS}/gl/ExtensionsFakeTest.cpp"
+                           FAKEGL fakegl)
+target_compile_definitions(ExtensionsFakeTest_firstUse PRIVATE QVGL_TEST_FIRST_USE)
+# Limits are read once per process: absurd maxima each in a process of their own.
+foreach(maximum IN ITEMS -2147483648 0 -7)
+  add_test(NAME MatrixStackFakeTest.maximum_${maximum} COMMAND MatrixStackFakeTest)
+  set_tests_properties(MatrixStackFakeTest.maximum_${maximum} PROPERTIES LABELS fake TIMEOUT 300
+    ENVIRONMENT "QVGL_TEST_MAX_DEPTH=${maximum};${QVGL_FAKE_TEST_ENVIRONMENT}")
+endforeach()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The fixtures for tests on the recording fake driver: makes sure the process
-// really loaded the fake as its libGL.so.1, and starts each test from a clean
+// really loaded the fake as its libGL.so.1 (opengl32.dll), and starts each test from a clean
 // driver; and what those tests share to read the driver's records.
 
 #include <gtest/gtest.h>
@@ -16,13 +16,34 @@
 
 #include "FakeGL.h"
 
+#if !defined(_WIN32)
+// The fake driver's get-proc-address of EGL (wglGetProcAddress on Windows
+// is declared by the windows.h that GL/gl.h includes).
+extern "C" void (*eglGetProcAddress(const char* name))(void);
+#endif
+
 namespace fakegl {
+
+// What the get-proc-address of the platform's binding (EGL on Linux, WGL on
+// Windows) answers for name.
+inline void* driverProcAddress(const char* name) {
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(wglGetProcAddress(name));
+#else
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+#endif
+}
 
 class FakeDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(_WIN32)
+        ASSERT_TRUE(loadedAsLibGL()) << "opengl32.dll in this process is not the fake driver "
+                                        "(is Wine told to prefer it: WINEDLLOVERRIDES=opengl32=n?)";
+#else
         ASSERT_TRUE(loadedAsLibGL()) << "libGL.so.1 in this process is not the fake driver "
                                         "(is LD_LIBRARY_PATH overriding the build RPATH?)";
+#endif
         reset();
     }
     void TearDown() override { reset(); }

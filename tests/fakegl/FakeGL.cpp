@@ -4,7 +4,11 @@
 
 #include "FakeGL.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <deque>
@@ -230,10 +234,17 @@ std::uint64_t behave(int index, const Call& call) {
     return found == st.results.end() ? 0 : found->second;
 }
 
+// Whether the functions of binding `through` answer now. WGL, the only
+// binding on Windows, answers whichever binding a test made current.
+bool answers(Binding through) {
+    const Binding current = state().binding;
+    return through == Binding::WGL ? current != Binding::None : current == through;
+}
+
 ProcAddress lookUp(const char* function, Binding through, const char* name) {
     State& st = state();
     st.lookups.push_back({function, name ? name : ""});
-    if (st.binding != through) return nullptr;
+    if (!answers(through)) return nullptr;
     int index = indexOf(name);
     if (index < 0 || st.offered[index] < 0) return nullptr;
     return detail::kAddresses[st.offered[index]];
@@ -246,10 +257,10 @@ const void* queryContext(const char* function, Binding binding) {
     return contextPointer(binding);
 }
 
-const void* contextPointer(Binding binding) {
+const void* contextPointer(Binding through) {
     State& st = state();
-    if (st.binding != binding) return nullptr;
-    auto& slot = st.contexts[{binding, st.contextId}];
+    if (!answers(through)) return nullptr;
+    auto& slot = st.contexts[{st.binding, st.contextId}];
     if (!slot) slot = std::make_unique<char>();
     return slot.get();
 }
@@ -392,6 +403,16 @@ Matrix matrix(GLenum mode) { return stack(mode).back(); }
 void setMatrix(GLenum mode, const Matrix& value) { stack(mode).back() = value; }
 int stackDepth(GLenum mode) { return static_cast<int>(stack(mode).size()); }
 
+#if defined(_WIN32)
+bool loadedAsLibGL() {
+    HMODULE ours = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(&loadedAsLibGL), &ours)) {
+        return false;
+    }
+    return GetModuleHandleA("opengl32.dll") == ours;
+}
+#else
 bool loadedAsLibGL() {
     void* handle = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
     if (!handle) return false;
@@ -401,12 +422,25 @@ bool loadedAsLibGL() {
     if (!glAccum || !dladdr(glAccum, &theirs) || !dladdr(reinterpret_cast<void*>(&loadedAsLibGL), &ours)) return false;
     return theirs.dli_fbase == ours.dli_fbase;
 }
+#endif
 
 }  // namespace fakegl
 
 // The window-system functions the library's platform layer uses. Context
 // handles are opaque to it, so plain addresses serve.
 extern "C" {
+
+#if defined(_WIN32)
+
+FAKEGL_API const void* APIENTRY wglGetCurrentContext() {
+    return fakegl::queryContext("wglGetCurrentContext", fakegl::Binding::WGL);
+}
+
+FAKEGL_API fakegl::detail::ProcAddress APIENTRY wglGetProcAddress(const char* name) {
+    return fakegl::lookUp("wglGetProcAddress", fakegl::Binding::WGL, name);
+}
+
+#else
 
 FAKEGL_API const void* glXGetCurrentContext() {
     return fakegl::queryContext("glXGetCurrentContext", fakegl::Binding::GLX);
@@ -427,5 +461,7 @@ FAKEGL_API const void* eglGetCurrentContext() {
 FAKEGL_API fakegl::detail::ProcAddress eglGetProcAddress(const char* name) {
     return fakegl::lookUp("eglGetProcAddress", fakegl::Binding::EGL, name);
 }
+
+#endif
 
 }  // extern "C"

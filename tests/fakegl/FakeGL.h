@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Control of the recording fake GL driver: a libGL.so.1 that tests link in
-// place of the system one. Every GL function it has records its arguments'
-// raw bits and answers with scripted values.
+// place of the system one (on Windows an opengl32.dll placed beside them).
+// Every GL function it has records its arguments' raw bits and answers with
+// scripted values.
 //
 // What it exports by name: the OpenGL 1.1 functions, glXGetCurrentContext,
 // glXGetProcAddressARB, glXGetProcAddress, eglGetCurrentContext,
-// eglGetProcAddress and this API; the fakegl_exports variant also glFSInfo and
+// eglGetProcAddress (on Windows wglGetCurrentContext and wglGetProcAddress
+// instead) and this API; the fakegl_exports variant also glFSInfo and
 // glBlendColor. Every other GL function is reachable only through the
 // get-proc-address functions, and only once offered.
 //
@@ -30,7 +32,9 @@
 // - After a call is recorded and has behaved, the action set with onCall for
 //   its name runs (the test's own code, at a chosen point of a call sequence).
 // The GL functions answer alike whatever the current binding; the binding
-// steers only the context queries and get-proc-address.
+// steers only the context queries and get-proc-address. On Windows WGL is the
+// driver's only binding: its functions answer whichever binding is current,
+// so the GLX and EGL contexts a test makes current are further WGL contexts.
 //
 // Single-threaded, like the tests that use it.
 
@@ -43,7 +47,16 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+// The DLL exports what it marks; a program reaches it through the import library.
+#if defined(FAKEGL_BUILDING_DLL)
+#define FAKEGL_API __declspec(dllexport)
+#else
+#define FAKEGL_API
+#endif
+#else
 #define FAKEGL_API __attribute__((visibility("default")))
+#endif
 
 namespace fakegl {
 
@@ -61,11 +74,11 @@ struct Call {
 
 // One query of a get-proc-address function, answered or not.
 struct Lookup {
-    std::string function;  // "glXGetProcAddressARB", "glXGetProcAddress" or "eglGetProcAddress"
+    std::string function;  // "glXGetProcAddressARB", "glXGetProcAddress", "eglGetProcAddress" or "wglGetProcAddress"
     std::string name;
 };
 
-enum class Binding { None, GLX, EGL };
+enum class Binding { None, GLX, EGL, WGL };
 
 // Back to the loaded state: no calls, lookups, context queries, offers,
 // strings, integers, results, errors or actions, identity matrices,
@@ -75,7 +88,8 @@ FAKEGL_API void reset();
 FAKEGL_API void clearRecords();
 
 // glXGetCurrentContext or eglGetCurrentContext (whichever the binding names)
-// returns a pointer distinct for each (binding, contextId); the other returns null.
+// returns a pointer distinct for each (binding, contextId); the other returns
+// null. On Windows wglGetCurrentContext returns it for any binding but None.
 FAKEGL_API void setCurrent(Binding binding, int contextId = 1);
 FAKEGL_API const void* currentContext();
 
@@ -112,7 +126,8 @@ FAKEGL_API const std::vector<Call>& calls();
 FAKEGL_API int callCount(const char* name);
 FAKEGL_API const std::vector<Lookup>& lookups();
 // The current-context queries asked of the driver ("glXGetCurrentContext",
-// "eglGetCurrentContext"), in order; clearRecords() forgets them too.
+// "eglGetCurrentContext", "wglGetCurrentContext"), in order; clearRecords()
+// forgets them too.
 FAKEGL_API const std::vector<std::string>& contextQueries();
 
 // The tracked matrix stacks, by matrix mode (GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE, GL_COLOR).
@@ -121,7 +136,8 @@ FAKEGL_API Matrix matrix(GLenum mode);
 FAKEGL_API void setMatrix(GLenum mode, const Matrix& value);
 FAKEGL_API int stackDepth(GLenum mode);
 
-// True when the libGL.so.1 that the process loaded is this driver, not the system's.
+// True when the libGL.so.1 (on Windows the opengl32.dll) that the process
+// loaded is this driver, not the system's.
 FAKEGL_API bool loadedAsLibGL();
 
 inline std::ostream& operator<<(std::ostream& out, const Argument& arg) {

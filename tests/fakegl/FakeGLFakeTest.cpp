@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>  // before GL/gl.h, which wants its APIENTRY
+#else
 #include <dlfcn.h>
 
 // The Xlib headers define None, which would clash with Binding::None.
 #define EGL_NO_X11
 #include <EGL/egl.h>
+#endif
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -21,6 +25,7 @@
 
 #include "FakeDriverTest.h"
 
+#if !defined(_WIN32)
 // As GL/glx.h declares them, without the Xlib headers it pulls in.
 extern "C" {
 typedef struct __GLXcontextRec* GLXContext;
@@ -28,6 +33,7 @@ GLXContext glXGetCurrentContext(void);
 void (*glXGetProcAddressARB(const GLubyte* procName))(void);
 void (*glXGetProcAddress(const GLubyte* procName))(void);
 }
+#endif
 
 namespace fakegl {
 namespace {
@@ -40,25 +46,90 @@ std::vector<std::string> lookupFunctions() {
     return functions;
 }
 
-TEST_F(FakeGLFakeTest, ExportsOpenGL11AndTheWindowSystemFunctionsButNoTableName) {
-    void* libGL = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(libGL, nullptr);
-    for (const char* name : {"glAccum", "glBitmap", "glViewport", "glGetString", "glXGetCurrentContext",
-                             "glXGetProcAddressARB", "glXGetProcAddress", "eglGetCurrentContext",
-                             "eglGetProcAddress"}) {
-        EXPECT_NE(dlsym(libGL, name), nullptr) << name;
+// The GL library the process loaded, and what it exports by name.
+class LoadedLibrary {
+public:
+#if defined(_WIN32)
+    LoadedLibrary() : handle_(GetModuleHandleA("opengl32.dll")) {}
+    void* find(const char* name) const { return reinterpret_cast<void*>(GetProcAddress(handle_, name)); }
+#else
+    LoadedLibrary() : handle_(dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD)) {}
+    ~LoadedLibrary() {
+        if (handle_) dlclose(handle_);
     }
+    void* find(const char* name) const { return dlsym(handle_, name); }
+#endif
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+    bool loaded() const { return handle_ != nullptr; }
+
+private:
+#if defined(_WIN32)
+    HMODULE handle_;
+#else
+    void* handle_;
+#endif
+};
+
+TEST_F(FakeGLFakeTest, ExportsOpenGL11AndTheWindowSystemFunctionsButNoTableName) {
+    const LoadedLibrary libGL;
+    ASSERT_TRUE(libGL.loaded());
+#if defined(_WIN32)
+    const char* const kWindowSystem[] = {"wglGetCurrentContext", "wglGetProcAddress"};
+#else
+    const char* const kWindowSystem[] = {"glXGetCurrentContext", "glXGetProcAddressARB", "glXGetProcAddress",
+                                         "eglGetCurrentContext", "eglGetProcAddress"};
+#endif
+    for (const char* name : {"glAccum", "glBitmap", "glViewport", "glGetString"}) {
+        EXPECT_NE(libGL.find(name), nullptr) << name;
+    }
+    for (const char* name : kWindowSystem) EXPECT_NE(libGL.find(name), nullptr) << name;
     int exported = 0;
     for (int i = 0; i < qvGL::detail::kSlotCount; ++i) {
-        if (dlsym(libGL, qvGL::detail::slotName(i))) {
+        if (libGL.find(qvGL::detail::slotName(i))) {
             ++exported;
             ADD_FAILURE() << qvGL::detail::slotName(i) << " is exported";
         }
     }
     EXPECT_EQ(exported, 0);
-    EXPECT_EQ(dlsym(libGL, "glFSInfo"), nullptr);
-    dlclose(libGL);
+    EXPECT_EQ(libGL.find("glFSInfo"), nullptr);
+    // No system driver reports this renderer, nor records the call.
+    setString(GL_RENDERER, "recording fake");
+    EXPECT_STREQ(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), "recording fake");
+    EXPECT_EQ(callCount("glGetString"), 1);
 }
+
+#if defined(_WIN32)
+
+TEST_F(FakeGLFakeTest, WglAnswersOfferedNamesAndAContextForAnyBindingSet) {
+    ASSERT_TRUE(offer("glBlendColor", "glBlendColorEXT"));
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(driverProcAddress("glBlendColor"), nullptr) << "no context current";
+    setCurrent(Binding::WGL);
+    const void* wgl1 = wglGetCurrentContext();
+    auto blend = reinterpret_cast<PFNGLBLENDCOLORPROC>(driverProcAddress("glBlendColor"));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(driverProcAddress("glBindFramebuffer"), nullptr) << "not offered";
+    setCurrent(Binding::EGL, 2);
+    const void* egl2 = wglGetCurrentContext();
+    EXPECT_EQ(reinterpret_cast<PFNGLBLENDCOLORPROC>(driverProcAddress("glBlendColor")), blend);
+    ASSERT_NE(wgl1, nullptr);
+    ASSERT_NE(egl2, nullptr);
+    EXPECT_NE(wgl1, egl2) << "another binding's context is another WGL context";
+    EXPECT_EQ(currentContext(), egl2);
+
+    EXPECT_EQ(contextQueries(), (std::vector<std::string>{"wglGetCurrentContext", "wglGetCurrentContext",
+                                                          "wglGetCurrentContext"}));
+    EXPECT_EQ(lookupFunctions(), (std::vector<std::string>{
+                                     "wglGetProcAddress glBlendColor", "wglGetProcAddress glBlendColor",
+                                     "wglGetProcAddress glBindFramebuffer", "wglGetProcAddress glBlendColor"}));
+    blend(0.5f, 0.25f, 0.0f, 1.0f);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].name, "glBlendColorEXT");
+    EXPECT_EQ(calls()[0].args, (std::vector<Argument>{float32(0.5f), float32(0.25f), float32(0.0f), float32(1.0f)}));
+}
+
+#else
 
 TEST_F(FakeGLFakeTest, GetProcAddressAnswersOfferedNamesThroughTheCurrentBindingOnly) {
     ASSERT_TRUE(offer("glBlendColor", "glBlendColorEXT"));
@@ -110,6 +181,8 @@ TEST_F(FakeGLFakeTest, EachBindingAndContextIdIsItsOwnStableContext) {
     EXPECT_EQ(eglGetCurrentContext(), egl1) << "a context keeps its identity across reset()";
     EXPECT_EQ(currentContext(), egl1);
 }
+
+#endif
 
 TEST_F(FakeGLFakeTest, TracksTheMatrixStackOfEachMode) {
     GLint mode = -1;
@@ -170,9 +243,8 @@ TEST_F(FakeGLFakeTest, ObjectParametersAndTheInfoLogAreWrittenOnlyOnceSet) {
     setCurrent(Binding::EGL);
     ASSERT_TRUE(offer("glGetObjectParameterivARB"));
     ASSERT_TRUE(offer("glGetInfoLogARB"));
-    auto getParameter =
-        reinterpret_cast<PFNGLGETOBJECTPARAMETERIVARBPROC>(eglGetProcAddress("glGetObjectParameterivARB"));
-    auto getLog = reinterpret_cast<PFNGLGETINFOLOGARBPROC>(eglGetProcAddress("glGetInfoLogARB"));
+    auto getParameter = reinterpret_cast<PFNGLGETOBJECTPARAMETERIVARBPROC>(driverProcAddress("glGetObjectParameterivARB"));
+    auto getLog = reinterpret_cast<PFNGLGETINFOLOGARBPROC>(driverProcAddress("glGetInfoLogARB"));
     ASSERT_NE(getParameter, nullptr);
     ASSERT_NE(getLog, nullptr);
 

@@ -20,9 +20,6 @@
 
 #include "FakeDriverTest.h"
 
-// What the fake driver exports for a get-proc-address function of EGL.
-extern "C" void (*eglGetProcAddress(const char* name))(void);
-
 namespace qvGL::test {
 namespace {
 
@@ -177,8 +174,13 @@ TEST_F(ExtensionsFakeTest, EveryNameIsAskedWithBothSuffixesThroughTheCurrentBind
         Binding binding;
         const char* function;
     };
-    for (const BindingCase& c : {BindingCase{Binding::EGL, "eglGetProcAddress"},
-                                 BindingCase{Binding::GLX, "glXGetProcAddressARB"}}) {
+#if defined(_WIN32)
+    const std::vector<BindingCase> bindings = {{Binding::WGL, "wglGetProcAddress"}};
+#else
+    const std::vector<BindingCase> bindings = {{Binding::EGL, "eglGetProcAddress"},
+                                               {Binding::GLX, "glXGetProcAddressARB"}};
+#endif
+    for (const BindingCase& c : bindings) {
         SCOPED_TRACE(c.function);
         fakegl::reset();
         fakegl::setCurrent(c.binding);
@@ -374,7 +376,7 @@ TEST_F(ExtensionsFakeTest, TheThirteenNamesWithoutEntryPointsAreResolvedLikeTheO
     qvGL::initializeExtensions();
     for (const char* name : kNoEntry) {
         EXPECT_EQ(sourceOf(name), LookupSource::WindowSystem) << name;
-        EXPECT_EQ(detail::slotAddress(slotOf(name)), reinterpret_cast<void*>(eglGetProcAddress(name))) << name;
+        EXPECT_EQ(detail::slotAddress(slotOf(name)), fakegl::driverProcAddress(name)) << name;
     }
 
     fakegl::clearRecords();

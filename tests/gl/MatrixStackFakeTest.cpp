@@ -210,8 +210,14 @@ TEST_F(MatrixStackFakeTest, AnyOtherContextGetsThePlainPushAndPop) {
 TEST_F(MatrixStackFakeTest, OnlyAFullDriverStackAsksForTheContext) {
     if (maximumOverride()) GTEST_SKIP() << "the limits of this process are QVGL_TEST_MAX_DEPTH's";
     const std::vector<std::string> none;
+#if defined(_WIN32)
+    // WGL is the only binding: one query answers, home or not.
+    const std::vector<std::string> home = {"wglGetCurrentContext"};
+    const std::vector<std::string> elsewhere = home;
+#else
     const std::vector<std::string> home = {"eglGetCurrentContext"};
     const std::vector<std::string> elsewhere = {"eglGetCurrentContext", "glXGetCurrentContext"};
+#endif
     struct Case {
         ContextCase context;
         bool inHome;

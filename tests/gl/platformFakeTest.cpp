@@ -19,8 +19,12 @@ namespace {
 using qvGL::platform::CurrentContext;
 namespace platform = qvGL::platform;
 
+#if defined(_WIN32)
+constexpr const char* kWGL = "wglGetCurrentContext";
+#else
 constexpr const char* kGLX = "glXGetCurrentContext";
 constexpr const char* kEGL = "eglGetCurrentContext";
+#endif
 
 struct ContextCase {
     const char* label;
@@ -31,6 +35,20 @@ struct ContextCase {
     std::vector<std::string> queries;
 };
 
+#if defined(_WIN32)
+// WGL is the only binding: a single query answers every case.
+const ContextCase kCases[] = {
+    {"WGL home, current", Binding::WGL, Binding::WGL, 1, true, {kWGL}},
+    {"WGL home, another WGL context", Binding::WGL, Binding::WGL, 2, false, {kWGL}},
+    {"WGL home, none current", Binding::WGL, Binding::None, 1, false, {kWGL}},
+    {"no home context, none current", Binding::None, Binding::None, 1, true, {kWGL}},
+    {"no home context, a WGL context", Binding::None, Binding::WGL, 1, false, {kWGL}},
+};
+
+platform::Binding platformBinding(Binding binding) {
+    return binding == Binding::WGL ? platform::Binding::WGL : platform::Binding::NoContext;
+}
+#else
 const ContextCase kCases[] = {
     {"GLX home, current", Binding::GLX, Binding::GLX, 1, true, {kGLX}},
     {"GLX home, another GLX context", Binding::GLX, Binding::GLX, 2, false, {kGLX}},
@@ -45,6 +63,13 @@ const ContextCase kCases[] = {
     {"no home context, a GLX context", Binding::None, Binding::GLX, 1, false, {kGLX}},
 };
 
+platform::Binding platformBinding(Binding binding) {
+    return binding == Binding::GLX   ? platform::Binding::GLX
+           : binding == Binding::EGL ? platform::Binding::EGL
+                                     : platform::Binding::NoContext;
+}
+#endif
+
 using PlatformFakeTest = FakeDriverTest;
 
 TEST_F(PlatformFakeTest, TheHomeBindingIsAskedFirstAndTheOtherOnlyWhenItDoesNotAnswerHome) {
@@ -53,9 +78,7 @@ TEST_F(PlatformFakeTest, TheHomeBindingIsAskedFirstAndTheOtherOnlyWhenItDoesNotA
         setCurrent(c.homeBinding, 1);
         const CurrentContext home = platform::currentContextAndBinding();
         EXPECT_EQ(home.context, currentContext());
-        EXPECT_EQ(home.binding, c.homeBinding == Binding::GLX   ? platform::Binding::GLX
-                                : c.homeBinding == Binding::EGL ? platform::Binding::EGL
-                                                                : platform::Binding::NoContext);
+        EXPECT_EQ(home.binding, platformBinding(c.homeBinding));
 
         setCurrent(c.current, c.currentId);
         clearRecords();
@@ -64,6 +87,32 @@ TEST_F(PlatformFakeTest, TheHomeBindingIsAskedFirstAndTheOtherOnlyWhenItDoesNotA
         EXPECT_EQ(platform::currentContext() == home.context, c.isHome) << "the plain comparison agrees";
     }
 }
+
+#if defined(_WIN32)
+// The lookups of the Windows form: the export table of the opengl32.dll
+// loaded, then wglGetProcAddress, asked only while a context is current.
+TEST_F(PlatformFakeTest, OpenGL11NamesComeFromTheExportTableAndTheRestFromWglWithAContext) {
+    ASSERT_TRUE(offer("glBlendColor"));
+    const platform::LibraryHandle opengl32 = platform::loadSystemGL();
+    ASSERT_NE(opengl32, nullptr);
+    void* accum = platform::libraryProcAddress(opengl32, "glAccum");
+    EXPECT_EQ(accum, reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("opengl32.dll"), "glAccum")));
+    EXPECT_NE(accum, nullptr);
+    EXPECT_EQ(platform::libraryProcAddress(opengl32, "glBlendColor"), nullptr) << "not exported";
+    EXPECT_EQ(platform::directCallAddress("glAccum"), accum);
+
+    EXPECT_EQ(platform::contextProcAddress("glBlendColor"), nullptr);
+    EXPECT_TRUE(lookups().empty()) << "no context: wglGetProcAddress is not asked";
+    setCurrent(Binding::WGL);
+    void* blend = platform::contextProcAddress("glBlendColor");
+    EXPECT_NE(blend, nullptr);
+    EXPECT_EQ(platform::contextProcAddress("glBlendColorEXT"), nullptr) << "not offered";
+    ASSERT_EQ(lookups().size(), 2u);
+    EXPECT_EQ(lookups()[0].function, "wglGetProcAddress");
+    EXPECT_EQ(lookups()[0].name, "glBlendColor");
+    EXPECT_EQ(contextQueries(), (std::vector<std::string>{kWGL, kWGL, kWGL}));
+}
+#endif
 
 }  // namespace
 }  // namespace fakegl
