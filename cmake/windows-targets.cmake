@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The Windows build past qvGL.dll: qvGL-headless.dll, and the tests,
 # cross-built with MinGW-w64 and run under Wine (CMake's cross-compiling
-# emulator, cmake/toolchain-mingw64.cmake). The tools and the demo are Linux only so far.
+# emulator, cmake/toolchain-mingw64.cmake); qvglinfo.exe and the demo.
 
 # Windows finds a DLL beside the program that loads it: the test programs are put beside them.
 set_target_properties(qvGL PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
@@ -22,6 +22,10 @@ install(TARGETS qvgl_headless EXPORT qvGLTargets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+
+# qvglinfo.exe (installed, so in the release archive) and the demo.
+add_subdirectory(tools)
+add_subdirectory(examples)
 
 # The release archive (scripts/package --windows): what cmake --install puts
 # in a prefix, in one ZIP.
@@ -163,9 +167,7 @@ endforeach()
 # looks beside a program first; Wine is told to prefer that native DLL to its
 # own (the real-GL programs above still get Wine's). The fixture checks that
 # the loaded opengl32.dll is the fake. The files' GLX and EGL cases are
-# built on Linux only, with WGL forms in their place here. Left out: the
-# capability fake tests and those of the state capsules but the light record,
-# as their standard-error helper (tools/StandardError.h) is POSIX only.
+# built on Linux only, with WGL forms in their place here.
 add_subdirectory("${QVGL_TESTS}/fakegl" "${CMAKE_BINARY_DIR}/tests/fakegl")
 set(QVGL_FAKE_TEST_ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;opengl32=n")
 
@@ -182,7 +184,10 @@ foreach(test IN ITEMS fakegl/FakeGLFakeTest gl/platformFakeTest gl/EntryPointsFa
                       gl/ContextExtensionsFakeTest gl/FixedFunctionFakeTest gl/ContextPromisesFakeTest
                       gl/MatrixStackFakeTest gl/GLObjectsFakeTest fbo/FrameBufferObjectFakeTest
                       backing/DrawBackingStoreFakeTest backing/BasicBackingStoreFakeTest
-                      state/LightStateMiniStructFakeTest)
+                      gl/CapabilitiesFakeTest state/StateUtilityFakeTest state/BasicStateCapsuleFakeTest
+                      state/LightStateMiniStructFakeTest state/LightStateCapsuleFakeTest
+                      state/ClipPlaneStateCapsuleFakeTest state/MaterialStateCapsuleFakeTest
+                      state/TextureStateCapsuleFakeTest state/StateCapsuleFakeTest state/StateSnapshotFakeTest)
   get_filename_component(name "${test}" NAME)
   qvgl_add_windows_fake_test(${name} SOURCES "${QVGL_TESTS}/${test}.cpp" FAKEGL fakegl)
 endforeach()
@@ -199,9 +204,71 @@ qvgl_add_windows_fake_test(ExtensionsFakeTest_exports SOURCES "${QVGL_TESTS}/gl/
 qvgl_add_windows_fake_test(ExtensionsFakeTest_firstUse SOURCES "${QVGL_TESTS}/gl/ExtensionsFakeTest.cpp"
                            FAKEGL fakegl)
 target_compile_definitions(ExtensionsFakeTest_firstUse PRIVATE QVGL_TEST_FIRST_USE)
+# The Linux suite's variants of the capability and capsule fake tests.
+foreach(variant IN ITEMS gl/CapabilitiesFakeTest:_core:QVGL_TEST_CORE_PROFILE
+                         state/StateCapsuleFakeTest:_coreProfile:QVGL_TEST_CORE_PROFILE
+                         state/TextureStateCapsuleFakeTest:_noMultitexture:QVGL_TEST_NO_MULTITEXTURE)
+  string(REPLACE ":" ";" parts "${variant}")
+  list(GET parts 0 test)
+  list(GET parts 1 suffix)
+  list(GET parts 2 definition)
+  get_filename_component(name "${test}" NAME)
+  qvgl_add_windows_fake_test(${name}${suffix} SOURCES "${QVGL_TESTS}/${test}.cpp" FAKEGL fakegl)
+  target_compile_definitions(${name}${suffix} PRIVATE ${definition})
+endforeach()
+add_test(NAME BasicStateCapsuleFakeTest_noMultitexture COMMAND BasicStateCapsuleFakeTest --gtest_filter=*WithoutMultitexture*)
+set_tests_properties(BasicStateCapsuleFakeTest_noMultitexture PROPERTIES LABELS fake TIMEOUT 300
+  ENVIRONMENT "${QVGL_FAKE_TEST_ENVIRONMENT}")
 # Limits are read once per process: absurd maxima each in a process of their own.
 foreach(maximum IN ITEMS -2147483648 0 -7)
   add_test(NAME MatrixStackFakeTest.maximum_${maximum} COMMAND MatrixStackFakeTest)
   set_tests_properties(MatrixStackFakeTest.maximum_${maximum} PROPERTIES LABELS fake TIMEOUT 300
     ENVIRONMENT "QVGL_TEST_MAX_DEPTH=${maximum};${QVGL_FAKE_TEST_ENVIRONMENT}")
 endforeach()
+
+# The state capsule tests on the headless WGL context, and those of the
+# tools and the demo. The older-driver and core-profile variants are the
+# Linux suite's. Left out: the light capsule built with no context current,
+# as Wine's opengl32 answers glGetError with GL_INVALID_OPERATION then (glvnd
+# with no error), which the capsule's bracketed reads rightly report; and,
+# on OpenGL 1.2, the texture capsule's case that switches units with
+# glActiveTexture, which Wine's wglGetProcAddress does not give a 1.2 context.
+foreach(test IN ITEMS StateUtilityGLTest BasicStateCapsuleGLTest
+                      ClipPlaneStateCapsuleGLTest MaterialStateCapsuleGLTest TextureStateCapsuleGLTest
+                      StateCapsuleGLTest StateSnapshotGLTest StateLeakCheckGLTest)
+  qvgl_add_windows_test(${test} SOURCES "${QVGL_TESTS}/state/${test}.cpp" LABELS gl LIBS qvgl_test_support gmock)
+endforeach()
+qvgl_add_windows_test(LightStateCapsuleGLTest SOURCES "${QVGL_TESTS}/state/LightStateCapsuleGLTest.cpp"
+                      LABELS gl LIBS qvgl_test_support gmock
+                      SKIP LightStateCapsuleGLTest.BuiltWithoutAContextItHandlesNoLight)
+qvgl_add_windows_test(CapsuleLinesTest SOURCES "${QVGL_TESTS}/state/CapsuleLinesTest.cpp" LABELS unit)
+# Wine's glu32.dll is the reference for the error texts here.
+qvgl_add_windows_test(GLErrorTextsTest SOURCES "${QVGL_TESTS}/state/GLErrorTextsTest.cpp" LABELS unit
+                      LIBS qvgl_internal glu32)
+qvgl_add_windows_test(JsonWriterTest SOURCES "${QVGL_TESTS}/tools/JsonWriterTest.cpp" LABELS unit)
+qvgl_windows_case(BasicStateCapsuleGLTest_noMultitexture BasicStateCapsuleGLTest
+  ARGS --gtest_filter=*WithoutMultitexture*
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=1.2 MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture)
+qvgl_windows_case(BasicStateCapsuleGLTest_gl13 BasicStateCapsuleGLTest
+  ARGS --gtest_filter=*RasterPosition* ENVIRONMENT MESA_GL_VERSION_OVERRIDE=1.3)
+qvgl_windows_case(TextureStateCapsuleGLTest_noMultitexture TextureStateCapsuleGLTest
+  ARGS --gtest_filter=-TextureStateCapsuleGLTest.WithoutTheCapabilityOnlyTheActiveUnitIsReadAsUnitZero
+  ENVIRONMENT MESA_GL_VERSION_OVERRIDE=1.2 MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture)
+foreach(program IN ITEMS StateCapsuleGLTest StateLeakCheckGLTest)
+  qvgl_windows_case(${program}_coreProfile ${program} ARGS --gtest_filter=*CoreProfile*
+    ENVIRONMENT MESA_GL_VERSION_OVERRIDE=3.2)
+endforeach()
+
+# qvglinfo.exe and the demo under Wine, by the Linux suite's scripts. Where
+# the Linux build of the same tree is at hand (scripts/test makes it, and CI
+# runs that first), they also run its qvglinfo and demo and compare: the same
+# report where the facts are the same, the same picture within one step a channel.
+set(QVGL_LINUX_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The Linux build the Windows programs are compared with")
+if(QVGL_WINE)
+  add_test(NAME QvglinfoTest COMMAND Python3::Interpreter "${QVGL_TESTS}/tools/qvglinfo_test.py" $<TARGET_FILE:qvglinfo>)
+  set_tests_properties(QvglinfoTest PROPERTIES LABELS gl TIMEOUT 300 ENVIRONMENT
+    "QVGL_TEST_CONTEXT=wgl;QVGL_EMULATOR=${QVGL_WINE};QVGL_PROJECT_VERSION=${PROJECT_VERSION};QVGL_REFERENCE=${QVGL_LINUX_BUILD}/tools/qvglinfo")
+  add_test(NAME DemoTest COMMAND Python3::Interpreter "${QVGL_TESTS}/examples/demo_test.py" $<TARGET_FILE:qvgl_demo>)
+  set_tests_properties(DemoTest PROPERTIES LABELS gl TIMEOUT 300 ENVIRONMENT
+    "QVGL_EMULATOR=${QVGL_WINE};QVGL_REFERENCE=${QVGL_LINUX_BUILD}/examples/qvgl_demo")
+endif()

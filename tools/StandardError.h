@@ -7,7 +7,11 @@
 // Header-only, so that tests on the fake driver, which link no support
 // library, can use it too.
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,50 @@
 
 namespace qvGL::tools {
 
+namespace detail {
+// The C runtime's descriptor calls: POSIX's, or the Windows CRT's own names.
+#ifdef _WIN32
+inline int duplicate(int fd) { return _dup(fd); }
+inline int duplicateTo(int fd, int to) { return _dup2(fd, to); }
+inline int closeDescriptor(int fd) { return _close(fd); }
+inline int descriptorOf(std::FILE* file) { return _fileno(file); }
+// The Windows C runtime holds no variable set to nothing (an empty value
+// removes it), so one set empty gets "1": set either way, which is all that
+// the readers of such switches ask.
+inline void setVariable(const char* name, const char* value) {
+    _putenv_s(name, !value ? "" : *value ? value : "1");
+}
+#else
+inline int duplicate(int fd) { return dup(fd); }
+inline int duplicateTo(int fd, int to) { return dup2(fd, to); }
+inline int closeDescriptor(int fd) { return close(fd); }
+inline int descriptorOf(std::FILE* file) { return fileno(file); }
+inline void setVariable(const char* name, const char* value) {
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+#endif
+
+// A file of its own that goes when it is closed.
+inline std::FILE* temporaryFile() {
+#ifdef _WIN32
+    // tmpfile() would make it in the root of the drive, which a user may not
+    // write to; this one is in the user's temporary folder ("D": deleted on close).
+    char* name = _tempnam(nullptr, "qvgl");
+    std::FILE* file = name ? std::fopen(name, "w+bD") : nullptr;
+    std::free(name);
+    return file;
+#else
+    return std::tmpfile();
+#endif
+}
+
+constexpr int kStandardError = 2;
+}  // namespace detail
+
 // Collects what the process writes to file descriptor 2 for the life of the
 // object, then puts the stream back. When no temporary file can be made,
 // standard error stays as it was and nothing is collected. Captures do not nest.
@@ -25,15 +73,15 @@ class StderrCapture {
 public:
     StderrCapture() {
         std::fflush(stderr);
-        file_ = std::tmpfile();
-        saved_ = file_ ? dup(STDERR_FILENO) : -1;
-        if (saved_ >= 0) dup2(fileno(file_), STDERR_FILENO);
+        file_ = detail::temporaryFile();
+        saved_ = file_ ? detail::duplicate(detail::kStandardError) : -1;
+        if (saved_ >= 0) detail::duplicateTo(detail::descriptorOf(file_), detail::kStandardError);
     }
     ~StderrCapture() {
         std::fflush(stderr);
         if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
+            detail::duplicateTo(saved_, detail::kStandardError);
+            detail::closeDescriptor(saved_);
         }
         if (file_) std::fclose(file_);
     }
@@ -95,13 +143,7 @@ public:
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-    void set(const char* value) {
-        if (value) {
-            setenv(name_.c_str(), value, 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
+    void set(const char* value) { detail::setVariable(name_.c_str(), value); }
 
 private:
     std::string name_;

@@ -4,8 +4,13 @@
 // found; as text, or as one JSON document for bug reports and scripts.
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -39,18 +44,38 @@ using qvGL::detail::kCapabilityCount;
 using qvGL::detail::kSlotCount;
 using qvGL::tools::JsonWriter;
 
+constexpr int kStandardOutput = 1;
+
+// Windows has one kind of context, WGL on a hidden window: no --glx there.
+#ifdef _WIN32
+#define QVGL_GLX_USAGE ""
+#define QVGL_CONTEXT_HELP                                                           \
+    "Makes a WGL context on a hidden window, initialises libqvGL's entry points\n" \
+    "and reports what the driver offers: its strings, the version code, the\n"      \
+    "sixteen capabilities and how the entry-point slots were filled.\n"              \
+    "\n"
+#define QVGL_LIST_HELP_END "extension)\n"
+constexpr bool kGlxOffered = false;
+#else
+#define QVGL_GLX_USAGE "[--glx] "
+#define QVGL_CONTEXT_HELP                                                            \
+    "Makes a headless GL context, initialises libqvGL's entry points and reports\n" \
+    "what the driver offers: its strings, the version code, the sixteen\n"          \
+    "capabilities and how the entry-point slots were filled.\n"                      \
+    "\n"                                                                              \
+    "  --glx     a GLX context on $DISPLAY instead of a headless EGL one\n"
+#define QVGL_LIST_HELP_END "extension); under glvnd every slot is filled, promised or not\n"
+constexpr bool kGlxOffered = true;
+#endif
+
 constexpr const char* kUsage =
-    "usage: qvglinfo [--glx] [--list] [--limits] [--state] [--json] [--version] [--help]\n";
+    "usage: qvglinfo " QVGL_GLX_USAGE "[--list] [--limits] [--state] [--json] [--version] [--help]\n";
 
 constexpr const char* kHelp =
-    "Makes a headless GL context, initialises libqvGL's entry points and reports\n"
-    "what the driver offers: its strings, the version code, the sixteen\n"
-    "capabilities and how the entry-point slots were filled.\n"
-    "\n"
-    "  --glx     a GLX context on $DISPLAY instead of a headless EGL one\n"
+    QVGL_CONTEXT_HELP
     "  --list    every slot: the lookup that filled it, what provides its function,\n"
     "            and what of the context promises it (its OpenGL version or an\n"
-    "            extension); under glvnd every slot is filled, promised or not\n"
+    "            " QVGL_LIST_HELP_END
     "  --limits  the implementation limits: texture, render-buffer and viewport\n"
     "            sizes, sample counts, matrix stack depths, lights, clip planes\n"
     "            and texture units\n"
@@ -160,6 +185,16 @@ struct Report {
     qvGL::StateSnapshot snapshot;
 };
 
+#ifdef _WIN32
+int writeDescriptor(int fd, const char* data, size_t size) {
+    return _write(fd, data, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+}
+int closeDescriptor(int fd) { return _close(fd); }
+#else
+ssize_t writeDescriptor(int fd, const char* data, size_t size) { return write(fd, data, size); }
+int closeDescriptor(int fd) { return close(fd); }
+#endif
+
 int writeError(int error) {
     std::fprintf(stderr, "qvglinfo: cannot write to standard output: %s\n", std::strerror(error));
     return 1;
@@ -170,17 +205,22 @@ int writeError(int error) {
 // (closed, a full disk) is a failure, not a silent success.
 int writeOutput(const std::string& text) {
     for (size_t done = 0; done < text.size();) {
-        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        const auto n = writeDescriptor(kStandardOutput, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return writeError(n < 0 ? errno : EIO);
         done += static_cast<size_t>(n);
     }
-    if (close(STDOUT_FILENO) != 0 && errno != EINTR) return writeError(errno);
+    if (closeDescriptor(kStandardOutput) != 0 && errno != EINTR) return writeError(errno);
     return 0;
 }
 
-// printf into a string.
-__attribute__((format(printf, 2, 3))) void print(std::string& out, const char* format, ...) {
+// printf into a string (MinGW's C++ printf is the GNU one, with %zu).
+#ifdef _WIN32
+__attribute__((format(gnu_printf, 2, 3)))
+#else
+__attribute__((format(printf, 2, 3)))
+#endif
+void print(std::string& out, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     va_list again;
@@ -374,13 +414,20 @@ std::string printJson(const Arguments& arguments, const Report& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    if (_get_osfhandle(kStandardOutput) == -1) return writeError(EBADF);
+    // The report's bytes as they are: the JSON document is UTF-8, and a line
+    // ends in "\n" as on Linux, not the C runtime's "\r\n".
+    _setmode(kStandardOutput, _O_BINARY);
+#else
     // With descriptor 1 closed, the first file the driver opens (the render
     // node, the X connection) would become standard output and take the report.
-    if (fcntl(STDOUT_FILENO, F_GETFD) < 0) return writeError(EBADF);
+    if (fcntl(kStandardOutput, F_GETFD) < 0) return writeError(EBADF);
+#endif
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
-        if (std::strcmp(option, "--glx") == 0) arguments.glx = true;
+        if (kGlxOffered && std::strcmp(option, "--glx") == 0) arguments.glx = true;
         else if (std::strcmp(option, "--list") == 0) arguments.list = true;
         else if (std::strcmp(option, "--limits") == 0) arguments.limits = true;
         else if (std::strcmp(option, "--state") == 0) arguments.state = true;

@@ -14,7 +14,7 @@ trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/qvGL.dll bin/qvGL-headless.dll lib/libqvGL.dll.a lib/libqvGL-headless.dll.a \
+for file in bin/qvGL.dll bin/qvGL-headless.dll bin/qvglinfo.exe lib/libqvGL.dll.a lib/libqvGL-headless.dll.a \
             lib/cmake/qvGL/qvGLConfig.cmake include/qvGL/gl/entry_points.h include/qvGL/headless/HeadlessContext.h; do
   [ -f "$prefix/$file" ] || { echo "FAIL: $file is not installed"; exit 1; }
 done
@@ -33,4 +33,7 @@ cmake --build "$scratch/consumer" >/dev/null
 cp "$prefix"/bin/*.dll "$scratch/consumer/"
 "$wine" "$scratch/consumer/consumer.exe"
 "$wine" "$scratch/consumer/headless_consumer.exe" 2>/dev/null
+# qvglinfo.exe runs where it is installed, beside the DLL it loads.
+report=$("$wine" "$prefix/bin/qvglinfo.exe")
+case $report in "context:     WGL hidden window"*) ;; *) echo "FAIL: installed qvglinfo.exe: $report"; exit 1 ;; esac
 echo "1 passed, 0 failed"

@@ -95,7 +95,7 @@ TEST_F(StateCapsuleFakeTest, RemovingTheSwitchStopsTheMemberOperationsThatFollow
         StateCapsule capsule;
         clearRecords();
         err_.clear();
-        ASSERT_TRUE(onCall(c.atCall, [] { unsetenv("TOLVEN_DEBUG"); }));
+        ASSERT_TRUE(onCall(c.atCall, [this] { debug_.set(nullptr); }));
         const std::string operation = c.operation;
         if (operation == "captureState") capsule.captureState();
         if (operation == "compareToState") capsule.compareToState();
@@ -111,7 +111,7 @@ TEST_F(StateCapsuleFakeTest, RemovingTheSwitchStopsTheMemberOperationsThatFollow
 TEST_F(StateCapsuleFakeTest, AComparisonCutShortStillClosesTheOuterFrame) {
     debug_.set("");
     StateCapsule capsule;
-    ASSERT_TRUE(onCall("glGetClipPlane", [] { unsetenv("TOLVEN_DEBUG"); }));
+    ASSERT_TRUE(onCall("glGetClipPlane", [this] { debug_.set(nullptr); }));
     capsule.compareToState();
     std::vector<std::string> frames;
     for (const std::string& line : linesOf(err_.text())) {

@@ -1,21 +1,45 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """qvglinfo as a user runs it: options, usage errors, the text report and the
-same report as JSON. The program's path is the first argument."""
+same report as JSON. The program's path is the first argument.
+
+QVGL_TEST_CONTEXT=wgl: the Windows program, run under QVGL_EMULATOR (Wine);
+QVGL_REFERENCE then names the Linux build's qvglinfo to compare the report
+with, when there is one."""
 
 import json
 import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 QVGLINFO = None
 EXTRA = []  # --glx when the run is under Xvfb
+WGL = os.environ.get("QVGL_TEST_CONTEXT") == "wgl"
+EMULATOR = [os.environ["QVGL_EMULATOR"]] if os.environ.get("QVGL_EMULATOR") else []
+# Windows has one kind of context: no --glx.
+OPTIONS = ["--list", "--limits", "--state", "--json", "--version", "--help"] if WGL else \
+          ["--glx", "--list", "--limits", "--state", "--json", "--version", "--help"]
+
+
+def execute(command, stdout=None, **options):
+    """subprocess.run with the output taken through files, not pipes: a
+    wineserver the program started keeps a pipe open for seconds after it.
+    Standard output as written (the report's lines end in a line feed on
+    Windows too); standard error with the C runtime's CR LF read as LF."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        result = subprocess.run(command, stdout=stdout or out, stderr=err, timeout=120, **options)
+        out.seek(0)
+        err.seek(0)
+        result.stdout = None if stdout else out.read().decode()
+        result.stderr = err.read().decode().replace("\r\n", "\n")
+    return result
 
 
 def run(*args):
-    return subprocess.run([QVGLINFO, *EXTRA, *args], capture_output=True, text=True, timeout=120)
+    return execute([*EMULATOR, QVGLINFO, *EXTRA, *args])
 
 
 class Options(unittest.TestCase):
@@ -23,7 +47,7 @@ class Options(unittest.TestCase):
         result = run("--help")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(result.stdout.startswith("usage: qvglinfo "))
-        for option in ["--glx", "--list", "--limits", "--state", "--json", "--version", "--help"]:
+        for option in OPTIONS:
             self.assertIn("\n  " + option + " ", result.stdout)
             self.assertIn("[" + option + "]", result.stdout.splitlines()[0])
 
@@ -50,13 +74,13 @@ class Options(unittest.TestCase):
             self.assertRegex(options, rf"(^|\n)       {option}\b")
 
     def test_unknown_option_is_a_usage_error(self):
-        for args in [("--bogus",), ("--list", "-x"), ("list",)]:
+        for args in [("--bogus",), ("--list", "-x"), ("list",)] + ([("--glx",)] if WGL else []):
             result = run(*args)
             self.assertEqual(result.returncode, 2, args)
             self.assertEqual(result.stdout, "")
             lines = result.stderr.splitlines()
             self.assertEqual(lines[0], f"qvglinfo: unknown option '{args[-1]}'")
-            self.assertTrue(lines[1].startswith("usage: qvglinfo [--glx]"))
+            self.assertTrue(lines[1].startswith(f"usage: qvglinfo [{OPTIONS[0]}]"))
 
 
 class Output(unittest.TestCase):
@@ -72,14 +96,12 @@ class Output(unittest.TestCase):
         ]
         for case in cases:
             with self.subTest(**case):
-                command = [QVGLINFO, *EXTRA, *case["args"]]
+                command = [*EMULATOR, QVGLINFO, *EXTRA, *case["args"]]
                 if case["what"] == "full":
                     with open("/dev/full", "w") as full:
-                        result = subprocess.run(command, stdout=full, stderr=subprocess.PIPE,
-                                                text=True, timeout=120)
+                        result = execute(command, stdout=full)
                 else:
-                    result = subprocess.run(command, stderr=subprocess.PIPE, text=True, timeout=120,
-                                            preexec_fn=lambda: os.close(1))
+                    result = execute(command, preexec_fn=lambda: os.close(1))
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertEqual(result.stderr,
                                  f"qvglinfo: cannot write to standard output: {case['reason']}\n")
@@ -103,6 +125,7 @@ class Report(unittest.TestCase):
         self.fail(f"no line {label!r}")
 
     def test_json_says_what_the_text_says(self):
+        self.assertNotIn("\r", self.text)
         for key in ["GL_VENDOR", "GL_RENDERER", "GL_VERSION"]:
             self.assertEqual(self.json[key], self.text_value(key + ":"))
         self.assertEqual(self.json["context"], self.text_value("context:"))
@@ -137,7 +160,7 @@ class Report(unittest.TestCase):
         self.assertEqual(len(self.json["slotList"]), self.json["slots"]["count"])
         self.assertEqual(self.rows["glBlendColor"]["promisedBy"], "OpenGL 1.4")
         self.assertEqual(self.rows["glGenFramebuffersEXT"]["promisedBy"], "GL_EXT_framebuffer_object")
-        # glvnd fills the slot with its stub; the context does not have the function.
+        # The context does not have the function (glvnd fills the slot with its stub).
         sgix = self.rows["glTagSampleBufferSGIX"]
         self.assertIsNone(sgix["promisedBy"])
         self.assertEqual(sgix["providedBy"], "GL_SGIX_tag_sample_buffer")
@@ -180,6 +203,42 @@ class Report(unittest.TestCase):
         self.assertNotIn("state", document)
         self.assertNotIn("stateSnapshot", document)
         self.assertEqual(document["GL_VERSION"], self.json["GL_VERSION"])
+
+
+@unittest.skipUnless(WGL, "the Windows program's report against the Linux one")
+class SameReportAsLinux(unittest.TestCase):
+    """Mesa gives the same facts through WGL as through EGL; the context, the
+    lookups that filled the slots and its drawable (a double-buffered window,
+    not a pbuffer) are the platform's own."""
+    OWN_STATE = {"GL_DOUBLEBUFFER", "GL_READ_BUFFER"}
+
+    def test_report_matches_the_linux_one(self):
+        reference = os.environ.get("QVGL_REFERENCE", "")
+        if not os.access(reference, os.X_OK):
+            self.skipTest(f"no Linux build's qvglinfo at {reference!r} (scripts/test makes it)")
+        args = ("--limits", "--state", "--list", "--json")
+        linux = execute([reference, *args])
+        self.assertEqual(linux.returncode, 0, linux.stderr)
+        ours = run(*args)
+        self.assertEqual(ours.returncode, 0, ours.stderr)
+        linux, ours = json.loads(linux.stdout), json.loads(ours.stdout)
+
+        self.assertTrue(ours["context"].startswith("WGL hidden window "), ours["context"])
+        for key in ["GL_VENDOR", "GL_RENDERER", "GL_VERSION", "versionCode", "vmwareVendor",
+                    "capabilities", "limits"]:
+            self.assertEqual(ours[key], linux[key], key)
+        self.assertEqual(ours["slots"]["promised"], linux["slots"]["promised"])
+        self.assertEqual([(row["name"], row["providedBy"], row["promisedBy"]) for row in ours["slotList"]],
+                         [(row["name"], row["providedBy"], row["promisedBy"]) for row in linux["slotList"]])
+
+        def label(line):
+            return line.split(":", 1)[0]
+        self.assertEqual([line for line in ours["state"] if label(line) not in self.OWN_STATE],
+                         [line for line in linux["state"] if label(line) not in self.OWN_STATE])
+        self.assertEqual(len(ours["state"]), len(linux["state"]))
+        def values(document):
+            return [value for value in document["stateSnapshot"]["values"] if value["label"] not in self.OWN_STATE]
+        self.assertEqual(values(ours), values(linux))
 
 
 if __name__ == "__main__":
