@@ -28,6 +28,10 @@ namespace detail {
 inline int duplicate(int fd) { return _dup(fd); }
 inline int duplicateTo(int fd, int to) { return _dup2(fd, to); }
 inline int closeDescriptor(int fd) { return _close(fd); }
+// At most 1 GiB a call: the CRT counts in an unsigned int.
+inline long long writeDescriptor(int fd, const char* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
+}
 inline int descriptorOf(std::FILE* file) { return _fileno(file); }
 // The Windows C runtime holds no variable set to nothing (an empty value
 // removes it), so one set empty gets "1": set either way, which is all that
@@ -39,6 +43,7 @@ inline void setVariable(const char* name, const char* value) {
 inline int duplicate(int fd) { return dup(fd); }
 inline int duplicateTo(int fd, int to) { return dup2(fd, to); }
 inline int closeDescriptor(int fd) { return close(fd); }
+inline long long writeDescriptor(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 inline int descriptorOf(std::FILE* file) { return fileno(file); }
 inline void setVariable(const char* name, const char* value) {
     if (value) {
@@ -63,6 +68,7 @@ inline std::FILE* temporaryFile() {
 #endif
 }
 
+constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 }  // namespace detail
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -44,7 +43,7 @@ using qvGL::detail::kCapabilityCount;
 using qvGL::detail::kSlotCount;
 using qvGL::tools::JsonWriter;
 
-constexpr int kStandardOutput = 1;
+using qvGL::tools::detail::kStandardOutput;
 
 // Windows has one kind of context, WGL on a hidden window: no --glx there.
 #ifdef _WIN32
@@ -185,16 +184,6 @@ struct Report {
     qvGL::StateSnapshot snapshot;
 };
 
-#ifdef _WIN32
-int writeDescriptor(int fd, const char* data, size_t size) {
-    return _write(fd, data, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
-}
-int closeDescriptor(int fd) { return _close(fd); }
-#else
-ssize_t writeDescriptor(int fd, const char* data, size_t size) { return write(fd, data, size); }
-int closeDescriptor(int fd) { return close(fd); }
-#endif
-
 int writeError(int error) {
     std::fprintf(stderr, "qvglinfo: cannot write to standard output: %s\n", std::strerror(error));
     return 1;
@@ -205,12 +194,12 @@ int writeError(int error) {
 // (closed, a full disk) is a failure, not a silent success.
 int writeOutput(const std::string& text) {
     for (size_t done = 0; done < text.size();) {
-        const auto n = writeDescriptor(kStandardOutput, text.data() + done, text.size() - done);
+        const auto n = qvGL::tools::detail::writeDescriptor(kStandardOutput, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return writeError(n < 0 ? errno : EIO);
         done += static_cast<size_t>(n);
     }
-    if (closeDescriptor(kStandardOutput) != 0 && errno != EINTR) return writeError(errno);
+    if (qvGL::tools::detail::closeDescriptor(kStandardOutput) != 0 && errno != EINTR) return writeError(errno);
     return 0;
 }
 
