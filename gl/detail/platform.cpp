@@ -444,13 +444,13 @@ int collectObject(dl_phdr_info* info, std::size_t, void* data) {
     // An object without a dynamic section (the vDSO may lack one) defines nothing.
     if (!dynamic) return 0;
     if (!hasGnuHashTable(dynamic)) loaded->complete = false;
-    // Built as libqvGL.so.1, this code exports no C name but its qv_ entry
+    // Built as libqvGL.so, this code exports no C name but its qv_ entry
     // points and the deep stack's pair (the library's export check holds it
     // to that), so it defines no GL function to pass over. Linked into
     // something else, that object is searched like any other.
     if (containsAddress(*info, loaded->ownAddress)) {
         const char* soname = sonameOf(*info);
-        if (soname && std::strcmp(soname, "libqvGL.so.1") == 0) return 0;
+        if (soname && std::strcmp(soname, QVGL_SONAME) == 0) return 0;
     }
     ProcessExports::LoadedObject object;
     object.base = info->dlpi_addr;
@@ -584,6 +584,19 @@ std::size_t bloomPasses(const ExportTable& table, const std::uint32_t* hashes, s
     return passed;
 }
 
+// The positions in `hashes` worth searching the table for. Where nearly
+// every one of a first few passes the Bloom filter (the object is a GL
+// library), the filter would rule out too few to pay for itself: every
+// position is searched straight away.
+std::size_t namesToSearch(const ExportTable& table, const std::uint32_t* hashes, std::size_t count,
+                          std::uint32_t* passes) {
+    const std::size_t sampled = count < kBloomSample ? count : kBloomSample;
+    const std::size_t passed = bloomPasses(table, hashes, 0, sampled, passes);
+    if (passed * 8 < sampled * 7) return passed + bloomPasses(table, hashes, sampled, count, passes + passed);
+    for (std::size_t k = 0; k < count; ++k) passes[k] = static_cast<std::uint32_t>(k);
+    return count;
+}
+
 // The hashed symbols (counted from the table's first) whose hash has a
 // position in use in the names' index, in order.
 std::size_t indexedSymbols(const ExportTable& table, std::uint32_t end, const NameSet& set, std::uint32_t* symbols) {
@@ -653,27 +666,10 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
         std::size_t settled = 0;
         const std::uint32_t end = t.symbolEnd();
         const std::uint32_t symbolCount = end - t.symbolOffset;
-        std::size_t passed = 0;
-        std::uint32_t* passes = nullptr;
-        const bool readWhole = symbolCount * kSymbolCost < openCount * kBloomCost;
-        if (!readWhole) {
-            passes = positions.atLeast(openCount);
-            // Where nearly every name of a first few passes (the object is a
-            // GL library), the filter would rule out too few to pay for
-            // itself: each name is searched straight away.
-            const std::size_t sampled = openCount < kBloomSample ? openCount : kBloomSample;
-            passed = bloomPasses(t, openHashes.get(), 0, sampled, passes);
-            if (passed * 8 >= sampled * 7) {
-                for (std::size_t k = 0; k < openCount; ++k) passes[k] = static_cast<std::uint32_t>(k);
-                passed = openCount;
-            } else {
-                passed += bloomPasses(t, openHashes.get(), sampled, openCount, passes + passed);
-            }
-        }
-        if (readWhole) {
+        if (symbolCount * kSymbolCost < openCount * kBloomCost) {
             // Each symbol's hash against the names' index; the first
             // definition of a name in the object is dlsym's, as search() takes it.
-            passes = positions.atLeast(symbolCount);
+            std::uint32_t* passes = positions.atLeast(symbolCount);
             const std::size_t candidates = indexedSymbols(t, end, set, passes);
             const auto* symbolList = static_cast<const ElfW(Sym)*>(t.symbols);
             for (std::size_t c = 0; c < candidates; ++c) {
@@ -690,6 +686,8 @@ void ProcessExports::findEach(const NameSet& set, void** addresses, Answer* answ
                 }
             }
         } else {
+            std::uint32_t* passes = positions.atLeast(openCount);
+            const std::size_t passed = namesToSearch(t, openHashes.get(), openCount, passes);
             for (std::size_t p = 0; p < passed; ++p) {
                 const std::uint32_t n = open[passes[p]];
                 const ExportTable::Entry entry = t.search(set.name(n), set.hashes[n], &addresses[n]);
