@@ -33,16 +33,17 @@ count_peer() {
 }
 
 egl_rows() {
+  local variant initialiser when total
   for variant in GL EGL; do
-    program="$build/bench/InitializeExtensions$variant"
-    [ -x "$program" ] || continue
+    initialiser="$build/bench/InitializeExtensions$variant"
+    [ -x "$initialiser" ] || continue
     if [ $variant = GL ]; then
       echo "Initialisation in a desktop GL program (libqvGL, libGL.so.1 and libEGL.so.1; instructions, on llvmpipe):"
     else
       echo "Initialisation in an EGL program without libGL.so.1 (instructions, on llvmpipe):"
     fi
     for when in first later; do
-      total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured "$program" "$when" 2>&1 | collected)
+      total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=qvgl_measured "$initialiser" "$when" 2>&1 | collected)
       awk -v k="qvGL::initializeExtensions(), $when" -v t="$total" 'BEGIN { printf "  %-44s %10d\n", k, t }'
     done
   done
