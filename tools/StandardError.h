@@ -8,11 +8,14 @@
 // library, can use it too.
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -58,11 +61,25 @@ inline void setVariable(const char* name, const char* value) {
 inline std::FILE* temporaryFile() {
 #ifdef _WIN32
     // tmpfile() would make it in the root of the drive, which a user may not
-    // write to; this one is in the user's temporary folder ("D": deleted on close).
-    char* name = _tempnam(nullptr, "qvgl");
-    std::FILE* file = name ? std::fopen(name, "w+bD") : nullptr;
-    std::free(name);
-    return file;
+    // write to; this one is in the user's temporary folder, deleted on close.
+    // _tempnam only proposes a name, which a process started in the same
+    // instant can be given too: the file is made exclusively, and a name
+    // taken in between is passed over for the next one.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char* name = _tempnam(nullptr, "qvgl");
+        if (!name) return nullptr;
+        const int fd = _open(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
+                             _S_IREAD | _S_IWRITE);
+        const int error = errno;
+        std::free(name);
+        if (fd >= 0) {
+            std::FILE* file = _fdopen(fd, "w+b");
+            if (!file) _close(fd);
+            return file;
+        }
+        if (error != EEXIST) return nullptr;
+    }
+    return nullptr;
 #else
     return std::tmpfile();
 #endif
