@@ -6,8 +6,6 @@
 #include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
-#else
-#include <unistd.h>
 #endif
 
 #include <cerrno>
